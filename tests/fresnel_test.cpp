@@ -1,0 +1,219 @@
+// C and S, the Fresnel integrals: special values bit for bit, odd symmetry,
+// the regime boundaries, and accuracy against the committed mpmath table
+// tests/data/fresnel.tsv (written by tools/fresnel_reference.py).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "plugin.h"
+
+using namespace mptest;
+
+namespace {
+
+const double nan_ = std::nan("");
+const double inf = INFINITY;
+
+// One row of the reference table: the correctly rounded integrals and the
+// remainder (exact - rounded) in ulps of the exact value.
+struct reference {
+    double x;
+    double c, c_rest;
+    double s, s_rest;
+};
+
+const std::vector<reference> &table()
+{
+    static const std::vector<reference> rows = [] {
+        std::vector<reference> out;
+        const std::string path = std::string(MATHPHYS_SOURCE_DIR) + "/tests/data/fresnel.tsv";
+        std::ifstream in(path);
+        if (!in) {
+            std::fprintf(stderr, "cannot read %s\n", path.c_str());
+            std::abort();
+        }
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            std::istringstream fields(line);
+            std::string f[5];
+            for (std::string &v : f)
+                std::getline(fields, v, '\t');
+            auto num = [](const std::string &s) { return std::strtod(s.c_str(), nullptr); };
+            out.push_back({num(f[0]), num(f[1]), num(f[2]), num(f[3]), num(f[4])});
+        }
+        return out;
+    }();
+    return rows;
+}
+
+const reference &row_at(double x)
+{
+    for (const reference &r : table())
+        if (r.x == x)
+            return r;
+    std::fprintf(stderr, "%a is not in the reference table\n", x);
+    std::abort();
+}
+
+// |got - exact| in ulps of the exact value, which is `want` + `rest` ulps.
+double error_ulps(double got, double want, double rest)
+{
+    if (std::isnan(got))
+        return INFINITY;
+    double u = 0x1p-1074;
+    if (want != 0.0) {
+        const int e = std::ilogb(want);
+        u = std::ldexp(1.0, std::max(e - 52, -1074));
+        // A power of two rounded up from the binade below it.
+        int m;
+        const bool power_of_two = std::fabs(std::frexp(want, &m)) == 0.5;
+        if (power_of_two && e > -1022 && std::signbit(rest) != std::signbit(want) && rest != 0.0)
+            u /= 2;
+    }
+    const long double d = (static_cast<long double>(got) - want) / u;
+    return static_cast<double>(std::fabs(d - rest));
+}
+
+double C(value a) { return real_of(call("C", {a})); }
+double S(value a) { return real_of(call("S", {a})); }
+
+struct special {
+    value x;
+    double c, s; // compared bit for bit
+};
+
+TEST(Fresnel, SpecialValues)
+{
+    const double tiny = 1e-10;
+    const double s_tiny = 0x1.53d5c4d5ae08ep-101; // (pi/6) * tiny^3, correctly rounded
+    const special rows[] = {
+        // Zero of either sign gives +0.
+        {X(0.0), 0.0, 0.0},
+        {X(-0.0), 0.0, 0.0},
+        {I(0), 0.0, 0.0},
+        {X(0.0, -3.0), 0.0, 0.0},
+        // One term of each series.
+        {X(tiny), tiny, s_tiny},
+        {X(-tiny), -tiny, -s_tiny},
+        // x^3 underflows when narrowed to double; x itself does not.
+        {X(DBL_TRUE_MIN), DBL_TRUE_MIN, 0.0},
+        {X(-DBL_TRUE_MIN), -DBL_TRUE_MIN, -0.0},
+        {X(DBL_MIN), DBL_MIN, 0.0},
+        // The limits at infinity, reached by the largest double and by inf.
+        {X(DBL_MAX), 0.5, 0.5},
+        {X(-DBL_MAX), -0.5, -0.5},
+        {X(inf), 0.5, 0.5},
+        {X(-inf), -0.5, -0.5},
+        {X(nan_), nan_, nan_},
+        {X(-nan_), nan_, nan_},
+    };
+    for (const special &r : rows) {
+        for (const char *name : {"C", "S"}) {
+            const value got = call(name, {r.x});
+            const double want = name[0] == 'C' ? r.c : r.s;
+            ASSERT_EQ(got.type, CMPLX);
+            EXPECT_TRUE(same_bits(got.v.cmplx_val.real, want))
+                << name << "(" << RVAL(r.x) << ") = " << got.v.cmplx_val.real << ", want "
+                << want;
+            EXPECT_TRUE(same_bits(got.v.cmplx_val.imag, 0.0)) << name << "(" << RVAL(r.x) << ")";
+        }
+    }
+}
+
+TEST(Fresnel, IntegerAndComplexArgumentsAgree)
+{
+    for (const char *name : {"C", "S"}) {
+        const double want = real_of(call(name, {X(3.0)}));
+        EXPECT_TRUE(same_bits(real_of(call(name, {I(3)})), want)) << name;
+        EXPECT_TRUE(same_bits(real_of(call(name, {X(3.0, 7.0)})), want)) << name;
+        EXPECT_TRUE(same_bits(real_of(call(name, {I(-3)})), -want)) << name;
+    }
+}
+
+// C(-x) = -C(x) and S(-x) = -S(x), bit for bit, in every regime.
+TEST(Fresnel, OddSymmetry)
+{
+    for (const reference &r : table()) {
+        EXPECT_TRUE(same_bits(C(X(-r.x)), -C(X(r.x)))) << r.x;
+        EXPECT_TRUE(same_bits(S(X(-r.x)), -S(X(r.x)))) << r.x;
+    }
+}
+
+// 2.5 is the last point of the power series and the next double the first of
+// the backward recurrence; the largest double below 5 is the last point of
+// the recurrence and 5 the first of the asymptotic series.  Each side is
+// right, and across 5 the results move only as the function does.
+TEST(Fresnel, RegimeBoundaries)
+{
+    const double points[] = {2.5, std::nextafter(2.5, 3.0), std::nextafter(5.0, 0.0), 5.0};
+    for (double x : points) {
+        const reference &r = row_at(x);
+        EXPECT_LT(error_ulps(C(X(x)), r.c, r.c_rest), 1.0) << "C(" << x << ")";
+        EXPECT_LT(error_ulps(S(X(x)), r.s, r.s_rest), 1.0) << "S(" << x << ")";
+    }
+    EXPECT_TRUE(same_bits(C(X(5.0)), C(X(std::nextafter(5.0, 0.0)))));
+}
+
+// Every point of the table: within one ulp of the exact integral on
+// 0 < x <= 20; beyond 20 the phase pi x^2 / 2 is only as good as the rounded
+// x^2, so the error is measured and reported but not bounded.
+TEST(Fresnel, AgainstReferenceTable)
+{
+    struct regime {
+        const char *name;
+        double lo, hi; // lo < x <= hi, except the recurrence, lo < x < hi
+        bool bounded;
+        double worst[2] = {0.0, 0.0};
+        double where[2] = {0.0, 0.0};
+        int count = 0;
+    };
+    regime regimes[] = {
+        {"series (0, 2.5]", 0.0, 2.5, true},
+        {"recurrence (2.5, 5)", 2.5, 5.0, true},
+        {"asymptotic [5, 20]", 5.0, 20.0, true},
+        {"asymptotic (20, 1e6]", 20.0, 1e6, false},
+    };
+    auto regime_of = [&](double x) -> regime & {
+        if (x <= 2.5)
+            return regimes[0];
+        if (x < 5.0)
+            return regimes[1];
+        if (x <= 20.0)
+            return regimes[2];
+        return regimes[3];
+    };
+    ASSERT_GT(table().size(), 4000u);
+    for (const reference &r : table()) {
+        regime &g = regime_of(r.x);
+        ++g.count;
+        const double err[2] = {error_ulps(C(X(r.x)), r.c, r.c_rest),
+                               error_ulps(S(X(r.x)), r.s, r.s_rest)};
+        for (int i = 0; i < 2; ++i) {
+            if (err[i] > g.worst[i]) {
+                g.worst[i] = err[i];
+                g.where[i] = r.x;
+            }
+            if (g.bounded) {
+                EXPECT_LT(err[i], 1.0) << (i == 0 ? "C(" : "S(") << std::hexfloat << r.x << ")";
+            }
+        }
+    }
+    for (const regime &g : regimes) {
+        char line[200];
+        std::snprintf(line, sizeof line, "%-22s %5d points: C %.3f ulp (x = %.17g), S %.3f ulp (x = %.17g)",
+                      g.name, g.count, g.worst[0], g.where[0], g.worst[1], g.where[1]);
+        std::printf("largest error, %s\n", line);
+        RecordProperty(g.name, line);
+    }
+}
+
+} // namespace
