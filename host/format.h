@@ -1,0 +1,23 @@
+// How the command writes numbers and results.
+#ifndef MATHPHYS_HOST_FORMAT_H
+#define MATHPHYS_HOST_FORMAT_H
+
+#include <string>
+
+#include "mathphys/value.h"
+
+namespace mathphys {
+
+// The shortest decimal that reads back to the same double ("40", "0.1",
+// "1e+300", "-0", "inf", "-inf", "nan").  The command reads every such text
+// back as the same number.
+std::string shortest(double d);
+
+// A result record as text: the real part of a CMPLX result (as {re, im} in
+// the unexpected case of a non-zero imaginary part), "invalid" for
+// INVALID_VALUE.  `ok` is false unless the result is CMPLX.
+std::string show_result(const value &r, bool &ok);
+
+} // namespace mathphys
+
+#endif
