@@ -21,6 +21,32 @@ namespace {
 const double nan_ = std::nan("");
 const double inf = INFINITY;
 
+// The rows of a committed table in tests/data: tab-separated fields, with
+// '#' comment lines.
+std::vector<std::vector<std::string>> read_table(const char *file)
+{
+    const std::string path = std::string(MATHPHYS_SOURCE_DIR) + "/tests/data/" + file;
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+        std::abort();
+    }
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::vector<std::string> row;
+        for (std::string f; std::getline(fields, f, '\t');)
+            row.push_back(f);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+double number(const std::string &field) { return std::strtod(field.c_str(), nullptr); }
+
 // One row of the reference table: the correctly rounded integrals and the
 // remainder (exact - rounded) in ulps of the exact value.
 struct reference {
@@ -33,23 +59,9 @@ const std::vector<reference> &table()
 {
     static const std::vector<reference> rows = [] {
         std::vector<reference> out;
-        const std::string path = std::string(MATHPHYS_SOURCE_DIR) + "/tests/data/fresnel.tsv";
-        std::ifstream in(path);
-        if (!in) {
-            std::fprintf(stderr, "cannot read %s\n", path.c_str());
-            std::abort();
-        }
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] == '#')
-                continue;
-            std::istringstream fields(line);
-            std::string f[5];
-            for (std::string &v : f)
-                std::getline(fields, v, '\t');
-            auto num = [](const std::string &s) { return std::strtod(s.c_str(), nullptr); };
-            out.push_back({num(f[0]), num(f[1]), num(f[2]), num(f[3]), num(f[4])});
-        }
+        for (const auto &f : read_table("fresnel.tsv"))
+            out.push_back({number(f.at(0)), number(f.at(1)), number(f.at(2)), number(f.at(3)),
+                           number(f.at(4))});
         return out;
     }();
     return rows;
@@ -145,6 +157,22 @@ TEST(Fresnel, OddSymmetry)
     for (const reference &r : table()) {
         EXPECT_TRUE(same_bits(C(X(-r.x)), -C(X(r.x)))) << r.x;
         EXPECT_TRUE(same_bits(S(X(-r.x)), -S(X(r.x)))) << r.x;
+    }
+}
+
+// Every step is one long double operation in a fixed order: the results are
+// those of the same steps replayed in 64-bit arithmetic by
+// tools/fresnel_steps.py, bit for bit.  The table also lists the regime and
+// the steps each loop ran (29 and 28 series steps at 2.5, m = 59 just above
+// it, m = 110 just below 5, all 29 asymptotic steps at 5).
+TEST(Fresnel, SameBitsAsTheLongDoubleSteps)
+{
+    const auto rows = read_table("fresnel_steps.tsv");
+    ASSERT_GT(rows.size(), 4000u);
+    for (const auto &f : rows) {
+        const double x = number(f.at(0));
+        EXPECT_TRUE(same_bits(C(X(x)), number(f.at(1)))) << "C(" << std::hexfloat << x << ")";
+        EXPECT_TRUE(same_bits(S(X(x)), number(f.at(2)))) << "S(" << std::hexfloat << x << ")";
     }
 }
 

@@ -67,9 +67,9 @@ def arguments():
 
 
 def exact(v):
-    """An mpf as a Fraction, exactly."""
+    """A finite mpf as a Fraction, exactly (man_exp gives |v|)."""
     man, exp = v.man_exp
-    return Fraction(man) * Fraction(2) ** exp
+    return int(mpmath.sign(v)) * Fraction(man) * Fraction(2) ** exp
 
 
 def ulp(v):
