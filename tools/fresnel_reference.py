@@ -60,6 +60,16 @@ def arguments():
     # The regime boundaries and the end of the measured interval.
     for b in (2.5, 5.0, 20.0):
         xs.update(neighbours(b, 16))
+    # The two bands where the long double algorithm is known to go beyond one
+    # ulp: C at the top of the power series (cancellation among terms up to
+    # about 10^3 times the sum) and S at the start of the asymptotic series
+    # (all 29 terms run, past the smallest one).  A denser spread, and the
+    # worst points found by a sweep of 150000 arguments.
+    xs.update(rng.uniform(2.45, 2.5) for _ in range(400))
+    xs.update(rng.uniform(5.0, 5.001) for _ in range(400))
+    xs.update(float.fromhex(h) for h in (
+        "0x1.3ebbbf764a6f6p+1", "0x1.3fc358a6ce20bp+1", "0x1.3fc65e21545cep+1",
+        "0x1.4000429ac5b2bp+2", "0x1.40011dab46b8dp+2", "0x1.4001d3fa9cf1dp+2"))
     # Beyond 20: log-uniform up to 1e6, plus round numbers.
     xs.update(10.0 ** rng.uniform(math.log10(20.0), 6.0) for _ in range(1000))
     xs.update([50.0, 100.0, 1000.0, 1000.5, 1e4, 1e5, 1e6])
