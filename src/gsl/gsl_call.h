@@ -1,0 +1,33 @@
+// What the GSL-backed functions share: the reading of a GSL status.
+//
+// GSL is linked into the plug-in statically and privately (see error.cpp): an
+// error inside it does nothing but return its status, so every call goes
+// through the `_e` form and its status decides the result.
+#ifndef MATHPHYS_SRC_GSL_CALL_H
+#define MATHPHYS_SRC_GSL_CALL_H
+
+#include <gsl/gsl_errno.h>
+#include <gsl/gsl_sf_result.h>
+
+#include <limits>
+
+namespace mathphys {
+
+inline constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
+
+// The value of a call that returned `status` after writing `r`: NaN on a
+// domain error; otherwise the value GSL set, which on an overflow is the
+// infinity and on an underflow the zero that GSL stores.
+inline double gsl_value(int status, const gsl_sf_result &r)
+{
+    return status == GSL_EDOM ? not_a_number : r.val;
+}
+
+// Degrees and orders up to this bound go to GSL's loops, which cost at most
+// a fraction of a millisecond there; beyond it the closed forms take over
+// where GSL's loop would run for seconds or never end.
+inline constexpr int loop_degree_limit = 1 << 16;
+
+} // namespace mathphys
+
+#endif
