@@ -57,7 +57,7 @@ bool same_word(std::string_view a, std::string_view b)
 // One numeric literal as lexed: where it lies and whether it is integral.
 struct number_token {
     std::size_t begin = 0, end = 0; // [begin, end) in the text, sign included
-    bool integral = false;           // digits only: no point, exponent, inf or nan
+    bool integral = false;          // digits only: no point, exponent, inf or nan
 };
 
 class parser {
@@ -184,7 +184,8 @@ private:
             return parse_pair(a);
         if (ch == 'x' && (pos_ + 1 >= text_.size() || !is_word(text_[pos_ + 1]))) {
             if (!allow_placeholder_)
-                return fail(pos_, "the placeholder x stands only in a --table or --parametric call");
+                return fail(pos_,
+                            "the placeholder x stands only in a --table or --parametric call");
             a.placeholder = true;
             ++pos_;
             return true;
@@ -197,7 +198,8 @@ private:
             int i = 0;
             const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), i);
             if (ec == std::errc::result_out_of_range)
-                return fail(t.begin, "the integer " + std::string(text_.substr(t.begin, t.end - t.begin)) +
+                return fail(t.begin, "the integer " +
+                                         std::string(text_.substr(t.begin, t.end - t.begin)) +
                                          " is outside the range of int (-2147483648 to 2147483647);"
                                          " write it with a decimal point for a real number");
             if (ec != std::errc() || ptr != digits.data() + digits.size())
@@ -292,10 +294,12 @@ private:
             while (!at_end() && is_word(text_[pos_]))
                 ++pos_;
             const std::string_view word = text_.substr(w, pos_ - w);
-            if (!same_word(word, "inf") && !same_word(word, "infinity") && !same_word(word, "nan")) {
+            if (!same_word(word, "inf") && !same_word(word, "infinity") &&
+                !same_word(word, "nan")) {
                 if (word == "x" && w != t.begin)
                     return fail(t.begin, "the placeholder x takes no sign");
-                return fail(w, "expected a number, {re, im} or \"text\", found '" + std::string(word) + "'");
+                return fail(w, "expected a number, {re, im} or \"text\", found '" +
+                                   std::string(word) + "'");
             }
             t.end = pos_;
             return true;
@@ -351,7 +355,8 @@ private:
         const std::string_view s = literal(t);
         const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
         if (ec == std::errc::result_out_of_range)
-            return fail(t.begin, "the number " + std::string(text_.substr(t.begin, t.end - t.begin)) +
+            return fail(t.begin, "the number " +
+                                     std::string(text_.substr(t.begin, t.end - t.begin)) +
                                      " is outside the range of a double");
         if (ec != std::errc() || ptr != s.data() + s.size())
             return fail(t.begin, "malformed number");

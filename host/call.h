@@ -24,14 +24,14 @@ namespace mathphys {
 inline constexpr std::size_t max_arguments = 64;
 
 struct argument {
-    value record{};       // the record as written (unused for a placeholder)
-    std::string text;     // the contents of a STRING literal
+    value record{};   // the record as written (unused for a placeholder)
+    std::string text; // the contents of a STRING literal
     bool placeholder = false;
 };
 
 struct call {
-    std::string text;     // the call as typed, without surrounding blanks
-    std::string name;     // the function's name
+    std::string text; // the call as typed, without surrounding blanks
+    std::string name; // the function's name
     std::vector<argument> args;
 
     // True when some argument is the placeholder x.

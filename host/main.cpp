@@ -4,6 +4,7 @@
 //   mathphys < calls.txt                      calls from standard input
 //   mathphys --table 'Tn(3, x)' --range -1.5:1.5:301
 //   mathphys --list
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "call.h"
 #include "format.h"
 #include "library.h"
+#include "plot.h"
 
 #ifndef MATHPHYS_VERSION
 #define MATHPHYS_VERSION "unknown"
@@ -72,12 +74,20 @@ Options:
                    (XCALL, YCALL), e.g. --parametric 'C(x)' 'S(x)'
   --range A:B:N    N equally spaced values of x from A to B, both included
                    (A and B finite, N from 2 to 1000000)
+  --svg FILE       draw the table as an SVG line plot into FILE ("-" for
+                   standard output) instead of printing it: one line per
+                   --table call with a legend, or the curve of --parametric;
+                   a NaN or infinite value breaks the line
+  --ylim A:B       the y window of the plot (default: the range of the
+                   values, or their bulk when a few lie far outside it)
+  --title TEXT     the title of the plot (default: the calls)
   --list           list the functions the library exports, with their arity
                    and the role of each argument
   --help           show this text
   --version        show the version
 
 A table prints one row per x: x and the value of each call, separated by tabs.
+Example: mathphys --table 'Tn(3, x)' --table 'Tn(4, x)' --range -1:1:201 --svg t.svg
 
 Exit status: 0 when every call succeeded; 1 when any call was rejected, could
 not be read or names a function the library does not export; 2 for a usage
@@ -104,7 +114,8 @@ void print_caret(const std::string_view text, std::size_t offset)
 // Reports a call that cannot be read; `where` is "" or "line N, ".
 void report_syntax(std::string_view text, const syntax_error &e, const std::string &where)
 {
-    std::fprintf(stderr, "mathphys: %scolumn %zu: %s\n", where.c_str(), e.column, e.message.c_str());
+    std::fprintf(stderr, "mathphys: %scolumn %zu: %s\n", where.c_str(), e.column,
+                 e.message.c_str());
     print_caret(text, e.offset);
 }
 
@@ -197,7 +208,8 @@ bool parse_range(std::string_view text, range &r, std::string &error)
         error = "--range takes A:B:N, e.g. -1.5:1.5:301";
         return false;
     }
-    if (!parse_real(text.substr(0, c1), r.a) || !parse_real(text.substr(c1 + 1, c2 - c1 - 1), r.b)) {
+    if (!parse_real(text.substr(0, c1), r.a) ||
+        !parse_real(text.substr(c1 + 1, c2 - c1 - 1), r.b)) {
         error = "--range: A and B must be numbers";
         return false;
     }
@@ -250,7 +262,8 @@ bool prepare(const library &lib, const std::string &text, double x0, table_call 
     }
     t.parsed = std::move(r.parsed);
     if (!t.parsed.has_placeholder()) {
-        std::fprintf(stderr, "mathphys: %s: a table call needs the placeholder x among its arguments\n",
+        std::fprintf(stderr,
+                     "mathphys: %s: a table call needs the placeholder x among its arguments\n",
                      t.parsed.text.c_str());
         return false;
     }
@@ -263,37 +276,120 @@ bool prepare(const library &lib, const std::string &text, double x0, table_call 
     // the value of x: one trial call finds out.
     double y = 0.0;
     if (!t.evaluate(x0, y)) {
-        std::fprintf(stderr, "mathphys: %s: the function rejects this call (wrong argument count or type)\n",
-                     t.parsed.text.c_str());
+        std::fprintf(
+            stderr, "mathphys: %s: the function rejects this call (wrong argument count or type)\n",
+            t.parsed.text.c_str());
         return false;
     }
     return true;
 }
 
-int tabulate(const library &lib, const std::vector<std::string> &texts, const range &r)
+struct picture {
+    std::string file;  // where the SVG goes ("-": standard output)
+    std::string title; // empty: made from the calls
+    bool have_ylim = false;
+    double ylo = 0.0, yhi = 0.0;
+};
+
+std::string default_title(const std::vector<table_call> &calls, bool parametric, const range &r)
+{
+    std::string t;
+    if (parametric) {
+        for (const std::string &part :
+             {std::string("("), calls[0].parsed.text, std::string(", "), calls[1].parsed.text,
+              std::string(") for x from "), shortest(r.a), std::string(" to "), shortest(r.b)})
+            t += part;
+        return t;
+    }
+    for (const table_call &c : calls) {
+        t += t.empty() ? "" : ", ";
+        t += c.parsed.text;
+    }
+    return t;
+}
+
+bool write_file(const std::string &file, const std::string &text)
+{
+    if (file == "-") {
+        std::fputs(text.c_str(), stdout);
+        return true;
+    }
+    std::FILE *f = std::fopen(file.c_str(), "w");
+    if (f == nullptr) {
+        std::fprintf(stderr, "mathphys: cannot write %s: %s\n", file.c_str(), std::strerror(errno));
+        return false;
+    }
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (std::fclose(f) != 0 || !ok) {
+        std::fprintf(stderr, "mathphys: cannot write %s\n", file.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Tabulates the calls over the range: printed as rows of tab-separated
+// columns, or drawn into an SVG picture when `pic` names a file.  A
+// parametric table has two calls, drawn as the curve (first, second).
+int tabulate(const library &lib, const std::vector<std::string> &texts, const range &r,
+             bool parametric, const picture &pic)
 {
     std::vector<table_call> calls(texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i)
         if (!prepare(lib, texts[i], r.a, calls[i]))
             return exit_rejected;
     int status = exit_ok;
-    std::string row;
-    for (long i = 0; i < r.n; ++i) {
-        const double x = r.at(i);
-        row = shortest(x);
-        for (table_call &t : calls) {
+    const double rejected = std::nan("");
+    std::vector<double> xs(static_cast<std::size_t>(r.n));
+    std::vector<std::vector<double>> columns(calls.size(), std::vector<double>(xs.size()));
+    std::vector<std::vector<char>> valid(calls.size(), std::vector<char>(xs.size(), 1));
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        xs[i] = r.at(static_cast<long>(i));
+        for (std::size_t k = 0; k < calls.size(); ++k) {
             double y = 0.0;
-            row += '\t';
-            if (t.evaluate(x, y)) {
-                row += shortest(y);
+            if (calls[k].evaluate(xs[i], y)) {
+                columns[k][i] = y;
             } else {
-                row += "invalid";
+                columns[k][i] = rejected; // drawn as a break in the line
+                valid[k][i] = 0;
                 status = exit_rejected;
             }
         }
-        row += '\n';
-        std::fputs(row.c_str(), stdout);
     }
+
+    if (pic.file.empty()) {
+        std::string row;
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            row = shortest(xs[i]);
+            for (std::size_t k = 0; k < calls.size(); ++k) {
+                row += '\t';
+                row += valid[k][i] ? shortest(columns[k][i]) : "invalid";
+            }
+            row += '\n';
+            std::fputs(row.c_str(), stdout);
+        }
+        return status;
+    }
+
+    plot_spec spec;
+    spec.title = pic.title.empty() ? default_title(calls, parametric, r) : pic.title;
+    spec.have_ylim = pic.have_ylim;
+    spec.ylo = pic.ylo;
+    spec.yhi = pic.yhi;
+    std::vector<series> data;
+    if (parametric) {
+        spec.equal_aspect = true;
+        spec.xlabel = calls[0].parsed.text;
+        spec.ylabel = calls[1].parsed.text;
+        data.push_back({spec.title, columns[0], columns[1]});
+    } else {
+        spec.xlabel = "x";
+        if (calls.size() == 1)
+            spec.ylabel = calls[0].parsed.text;
+        for (std::size_t k = 0; k < calls.size(); ++k)
+            data.push_back({calls[k].parsed.text, xs, columns[k]});
+    }
+    if (!write_file(pic.file, render_svg(spec, data)))
+        return exit_usage;
     return status;
 }
 
@@ -304,6 +400,8 @@ struct options {
     std::vector<std::string> parametric; // XCALL, YCALL
     std::string range_text;
     bool have_range = false;
+    std::string svg, title, ylim_text;
+    bool have_ylim = false;
     std::vector<std::string> calls; // "-" stands for standard input
 };
 
@@ -380,6 +478,16 @@ int parse_options(int argc, char **argv, options &o)
             if (!o.parametric.empty())
                 return usage_error("--parametric may be given once");
             o.parametric = {v, y};
+        } else if (name == "--svg") {
+            if (!take(o.svg) || o.svg.empty())
+                return usage_error("--svg needs a FILE");
+        } else if (name == "--title") {
+            if (!take(o.title))
+                return usage_error("--title needs a TEXT");
+        } else if (name == "--ylim") {
+            if (!take(o.ylim_text))
+                return usage_error("--ylim needs A:B, e.g. --ylim -5:5");
+            o.have_ylim = true;
         } else if (name == "--range") {
             if (!take(o.range_text))
                 return usage_error("--range needs A:B:N, e.g. --range -1.5:1.5:301");
@@ -415,6 +523,23 @@ int main(int argc, char **argv)
         return usage_error("a table needs --range A:B:N");
     if (!tabulating && o.have_range)
         return usage_error("--range belongs to --table or --parametric");
+    if (o.svg.empty() && (o.have_ylim || !o.title.empty()))
+        return usage_error("--ylim and --title belong to --svg");
+    if (!tabulating && !o.svg.empty())
+        return usage_error("--svg draws a --table or --parametric call");
+    picture pic;
+    pic.file = o.svg;
+    pic.title = o.title;
+    if (o.have_ylim) {
+        const auto colon = o.ylim_text.find(':');
+        pic.have_ylim = true;
+        if (colon == std::string::npos ||
+            !parse_real(std::string_view(o.ylim_text).substr(0, colon), pic.ylo) ||
+            !parse_real(std::string_view(o.ylim_text).substr(colon + 1), pic.yhi) ||
+            !std::isfinite(pic.ylo) || !std::isfinite(pic.yhi) || !(pic.ylo < pic.yhi) ||
+            !std::isfinite(pic.yhi - pic.ylo))
+            return usage_error("--ylim takes A:B with finite A < B, e.g. --ylim -5:5");
+    }
     if (o.list && (tabulating || !o.calls.empty()))
         return usage_error("--list takes no calls");
     range r;
@@ -434,7 +559,8 @@ int main(int argc, char **argv)
     if (o.list)
         return list_functions(lib);
     if (tabulating)
-        return tabulate(lib, o.tables.empty() ? o.parametric : o.tables, r);
+        return tabulate(lib, o.tables.empty() ? o.parametric : o.tables, r, !o.parametric.empty(),
+                        pic);
 
     if (o.calls.empty())
         o.calls.emplace_back("-");

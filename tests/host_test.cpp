@@ -200,9 +200,27 @@ TEST(Command, SurvivesHostileText)
         many += "1,";
     many += "1)";
     const std::vector<std::string> texts = {
-        "(", ")", "\"", "{", "}", ",", "Hn(", "Hn({", "Hn({1,", "Hn(-", "Hn(+", "Hn(.", "Hn(e5)",
-        "Hn(-x)", "Hn(nan(1))", "Hn(1e999999999999999999999)", "Hn(" + std::string(100000, '9') + ")",
-        std::string(10000, 'H') + "(1)", many, "Hn(\x01)", "Hn(3, 2)\x7f",
+        "(",
+        ")",
+        "\"",
+        "{",
+        "}",
+        ",",
+        "Hn(",
+        "Hn({",
+        "Hn({1,",
+        "Hn(-",
+        "Hn(+",
+        "Hn(.",
+        "Hn(e5)",
+        "Hn(-x)",
+        "Hn(nan(1))",
+        "Hn(1e999999999999999999999)",
+        "Hn(" + std::string(100000, '9') + ")",
+        std::string(10000, 'H') + "(1)",
+        many,
+        "Hn(\x01)",
+        "Hn(3, 2)\x7f",
     };
     for (const std::string &t : texts) {
         SCOPED_TRACE(t.substr(0, 40));
@@ -342,7 +360,8 @@ TEST(Command, DocumentsItself)
 {
     const outcome help = run({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char *word : {"--table", "--range", "--list", "--lib", "{2.5, 1}", "invalid", "Exit status"})
+    for (const char *word :
+         {"--table", "--range", "--list", "--lib", "{2.5, 1}", "invalid", "Exit status"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     const outcome version = run({"--version"});
     EXPECT_EQ(version.status, 0);
