@@ -378,6 +378,8 @@ int tabulate(const library &lib, const std::vector<std::string> &texts, const ra
     std::vector<series> data;
     if (parametric) {
         spec.equal_aspect = true;
+        spec.width = 640; // nearly square: one unit is as long on both axes
+        spec.height = 600;
         spec.xlabel = calls[0].parsed.text;
         spec.ylabel = calls[1].parsed.text;
         data.push_back({spec.title, columns[0], columns[1]});

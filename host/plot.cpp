@@ -53,10 +53,10 @@ std::string escape(const std::string &s)
 std::string num(long double v)
 {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2Lf", v);
+    std::snprintf(buf, sizeof buf, "%.1Lf", v);
     std::string s = buf;
-    if (s == "-0.00")
-        s = "0.00";
+    if (s == "-0.0")
+        s = "0.0";
     return s;
 }
 
@@ -192,7 +192,7 @@ std::string render_svg(const plot_spec &spec, const std::vector<series> &data)
     std::size_t longest = 0;
     for (const series &s : data)
         longest = std::max(longest, s.label.size());
-    const long double legend_w = legend ? 46 + 7.2L * static_cast<long double>(longest) : 0;
+    const long double legend_w = legend ? 54 + 7.2L * static_cast<long double>(longest) : 0;
 
     const long double left = 78, right = 24 + legend_w, top = 48, bottom = 58;
     const long double pw = W - left - right, ph = H - top - bottom;
@@ -224,7 +224,10 @@ std::string render_svg(const plot_spec &spec, const std::vector<series> &data)
     if (!spec.have_ylim)
         auto_window(data, ylo, yhi, clipped);
     else
-        clipped = true;
+        for (const series &s : data)
+            for (std::size_t i = 0; i < s.x.size() && i < s.y.size(); ++i)
+                if (finite_point(s.x[i], s.y[i]) && (s.y[i] < ylo || s.y[i] > yhi))
+                    clipped = true;
     long double ymin = ylo, ymax = yhi;
     if (ymin == ymax) {
         const long double d = ymin == 0 ? 1 : std::fabs(ymin) / 10;
@@ -358,7 +361,7 @@ std::string render_svg(const plot_spec &spec, const std::vector<series> &data)
 
     if (legend) {
         const long double lx = left + pw + 16, ly = top + 4;
-        put(o, "<rect x=\"", num(lx), "\" y=\"", num(ly), "\" width=\"", num(legend_w - 20),
+        put(o, "<rect x=\"", num(lx), "\" y=\"", num(ly), "\" width=\"", num(legend_w - 14),
             "\" height=\"", num(10 + 20 * static_cast<long double>(data.size())),
             "\" fill=\"white\" stroke=\"#bbb\"/>\n");
         for (std::size_t k = 0; k < data.size(); ++k) {
