@@ -17,6 +17,11 @@ build: deps
 demo: build
 	@scripts/demo $(BUILD)/bin/mathphys
 
+# One SVG picture per family of functions, redrawn into docs/gallery/.
+.PHONY: gallery
+gallery: build
+	@scripts/gallery $(BUILD)/bin/mathphys docs/gallery
+
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
