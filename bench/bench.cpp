@@ -17,6 +17,9 @@
 #include <dlfcn.h>
 #include <gsl/gsl_errno.h>
 #include <gsl/gsl_sf_bessel.h>
+#include <gsl/gsl_machine.h>
+#include <gsl/gsl_mode.h>
+#include <gsl/gsl_sf_ellint.h>
 #include <gsl/gsl_sf_elljac.h>
 #include <gsl/gsl_sf_expint.h>
 #include <gsl/gsl_sf_laguerre.h>
@@ -29,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -87,7 +91,10 @@ struct row {
     std::string label;    // the case, e.g. "series, x = 0.5"
     std::string id;       // benchmark name suffix
     bool has_raw = true;
-    std::string note;
+    // Whether the raw computation returns, bit for bit, what the export
+    // returns on this row's point (otherwise the two columns would not time
+    // the same computation).
+    std::function<bool()> agrees;
 };
 std::vector<row> &rows()
 {
@@ -131,9 +138,17 @@ template <class Raw, class... T>
 void add_row(const std::string &function, const std::string &label, Raw raw, T... nums)
 {
     const std::string id = function + "/" + label;
-    rows().push_back({function, label, id, true, ""});
     std::vector<value> args = {to_value(nums)...};
     const int nargs = static_cast<int>(args.size());
+    rows().push_back({function, label, id, true, [=]() {
+                          const mathphys_function f = resolve(function);
+                          if (f == nullptr)
+                              return true;
+                          const value r = f(nargs, args.data(), nullptr);
+                          const double want = raw(nums...);
+                          return r.type == CMPLX &&
+                                 std::memcmp(&r.v.cmplx_val.real, &want, sizeof want) == 0;
+                      }});
     benchmark::RegisterBenchmark(("plugin/" + id).c_str(),
                                  [=](benchmark::State &st) { time_plugin(st, function, args, nargs); });
     benchmark::RegisterBenchmark(("raw/" + id).c_str(), [=](benchmark::State &st) {
@@ -155,7 +170,7 @@ void add_boundary_row(const std::string &function, const std::string &label,
                       std::vector<value> args, int nargs)
 {
     const std::string id = function + "/" + label;
-    rows().push_back({function, label, id, false, ""});
+    rows().push_back({function, label, id, false, [] { return true; }});
     benchmark::RegisterBenchmark(("plugin/" + id).c_str(),
                                  [=](benchmark::State &st) { time_plugin(st, function, args, nargs); });
 }
@@ -176,34 +191,79 @@ void add_thread_row(const std::string &function, const std::string &label, T... 
         ->UseRealTime();
 }
 
-// The raw computations of the GSL-backed functions: what each export
-// computes between its conversions and its result record.
+// The raw computations of the GSL-backed functions: the GSL call in the
+// `_e` form that the exports use, its value taken as they take it (NaN on a
+// domain error), and the sign and zero steps of the trigonometric integrals.
+double value_of(int status, const gsl_sf_result &r) { return status == GSL_EDOM ? NAN : r.val; }
+double raw_Jn(int n, double x)
+{
+    gsl_sf_result r;
+    return value_of(gsl_sf_bessel_Jn_e(n, x, &r), r);
+}
+double raw_Pn(int n, double x)
+{
+    gsl_sf_result r;
+    return value_of(gsl_sf_legendre_Pl_e(n, x, &r), r);
+}
+double raw_Pnm(int n, int m, double x)
+{
+    gsl_sf_result r;
+    return value_of(gsl_sf_legendre_Plm_e(n, m, x, &r), r);
+}
+double raw_Lna(int n, double a, double x)
+{
+    gsl_sf_result r;
+    return value_of(gsl_sf_laguerre_n_e(n, a, x, &r), r);
+}
 double raw_Si(double x)
 {
     if (x == 0.0)
         return 0.0;
-    const double s = gsl_sf_Si(std::fabs(x));
+    gsl_sf_result r;
+    const double s = value_of(gsl_sf_Si_e(std::fabs(x), &r), r);
     return x > 0.0 ? s : -s;
 }
 double raw_Ci(double x)
 {
     if (x == 0.0)
-        return -1.0;
-    return gsl_sf_Ci(std::fabs(x));
+        return -INFINITY;
+    gsl_sf_result r;
+    return value_of(gsl_sf_Ci_e(std::fabs(x), &r), r);
 }
 double raw_Ati(double x)
 {
     if (x == 0.0)
         return 0.0;
-    return gsl_sf_atanint(x);
+    gsl_sf_result r;
+    return value_of(gsl_sf_atanint_e(x, &r), r);
 }
+// REFERENCE KERNEL of the amplitude (a bench-local copy of the computation
+// of gsl_Am, checked bit for bit against the export): sn and cn from
+// gsl_sf_elljac_e, the quarter period K from gsl_sf_ellint_Kcomp_e, and the
+// continuous angle n pi + atan2((-1)^n sn, (-1)^n cn), n = round(u / 2K).
 double raw_Am(double u, double k)
 {
-    double sn;
-    double cn;
-    double dn;
-    gsl_sf_elljac_e(u, k * k, &sn, &cn, &dn);
-    return std::asin(sn);
+    const double m = k * k;
+    double sn = 0.0;
+    double cn = 0.0;
+    double dn = 0.0;
+    if (gsl_sf_elljac_e(u, m, &sn, &cn, &dn) != GSL_SUCCESS)
+        return NAN;
+    if (m < 2.0 * GSL_DBL_EPSILON)
+        return u;
+    if (1.0 - m < 2.0 * GSL_DBL_EPSILON)
+        return std::atan2(sn, cn);
+    gsl_sf_result K;
+    if (gsl_sf_ellint_Kcomp_e(std::fabs(k), GSL_PREC_DOUBLE, &K) != GSL_SUCCESS)
+        return NAN;
+    const double q = u / (2.0 * K.val);
+    constexpr long double pi_l = 3.141592653589793238462643383279502884L;
+    if (!(std::fabs(q) < 4503599627370496.0))
+        return static_cast<double>(q * pi_l);
+    const double n = std::round(q);
+    const double flip = (std::fmod(n, 2.0) != 0.0) ? -1.0 : 1.0;
+    const double angle = std::atan2(flip * sn, flip * cn);
+    return static_cast<double>(static_cast<long double>(n) * pi_l + angle);
 }
 
 std::string fmt(const char *f, double v)
@@ -262,11 +322,11 @@ void register_all()
     add_row("Tn", "n = 10, x = 2.5 (|x| > 1)", [](int n, double x) { return chebyshev(n, x); },
             10, 2.5);
 
-    add_row("gsl_Jn", "n = 3, x = 2.5", gsl_sf_bessel_Jn, 3, 2.5);
-    add_row("gsl_Jn", "n = 50, x = 100", gsl_sf_bessel_Jn, 50, 100.0);
-    add_row("gsl_Pn", "n = 10, x = 0.3", gsl_sf_legendre_Pl, 10, 0.3);
-    add_row("gsl_Pnm", "n = 10, m = 3, x = 0.3", gsl_sf_legendre_Plm, 10, 3, 0.3);
-    add_row("gsl_Lna", "n = 10, a = 1.5, x = 3", gsl_sf_laguerre_n, 10, 1.5, 3.0);
+    add_row("gsl_Jn", "n = 3, x = 2.5", raw_Jn, 3, 2.5);
+    add_row("gsl_Jn", "n = 50, x = 100", raw_Jn, 50, 100.0);
+    add_row("gsl_Pn", "n = 10, x = 0.3", raw_Pn, 10, 0.3);
+    add_row("gsl_Pnm", "n = 10, m = 3, x = 0.3", raw_Pnm, 10, 3, 0.3);
+    add_row("gsl_Lna", "n = 10, a = 1.5, x = 3", raw_Lna, 10, 1.5, 3.0);
     add_row("gsl_Si", "x = 2.5", raw_Si, 2.5);
     add_row("gsl_Si", "x = 50", raw_Si, 50.0);
     add_row("gsl_Ci", "x = 2.5", raw_Ci, 2.5);
@@ -335,7 +395,21 @@ void check_kernels()
                     note("Tn", "n = " + std::to_string(n) + fmt(", x = %g", x));
             }
         }
-    std::fprintf(stderr, "reference kernels checked against the exports on %ld calls: %s\n",
+    for (double u = -30.0; u <= 30.0; u += 0.37)
+        for (double k : {-1.0, -0.999, -0.5, 0.0, 1e-9, 0.3, 0.7, 0.99, 1.0}) {
+            double got;
+            if (export_of("gsl_Am", {X(u), X(k)}, got)) {
+                ++checked;
+                if (!same(got, raw_Am(u, k)))
+                    note("gsl_Am", fmt("u = %g", u) + fmt(", k = %g", k));
+            }
+        }
+    for (const row &r : rows())
+        if (!r.agrees())
+            note(r.function.c_str(), r.label + " (benchmarked point)");
+    std::fprintf(stderr,
+                 "raw computations checked against the exports on %ld calls and every "
+                 "benchmarked point: %s\n",
                  checked, kernel_mismatch().empty() ? "all agree bit for bit" : "MISMATCHES");
 }
 
@@ -406,9 +480,14 @@ private:
                     diff = fmt("%+.1f", p->second - q->second);
                 }
             }
-            std::string label = r.label;
+            std::string label;
+            for (char ch : r.label) {
+                if (ch == '|')
+                    label += '\\';
+                label += ch;
+            }
             if (kernel_mismatch().count(r.function) != 0)
-                label += " (kernel differs from export!)";
+                label += " (raw result differs from the export!)";
             o << "| `" << r.function << "` | " << label << " | " << fmt("%.1f", p->second)
               << " | " << raw << " | " << diff << " |\n";
         }

@@ -21,9 +21,9 @@ A result that is not finite where the exact value is (or the other way
 round), or a call that does not return a complex record, counts as a failure
 and is reported apart; such points are left out of the statistics.
 
-References: the polynomials (Hn, Tn, gsl_Pn, gsl_Lna) are evaluated exactly,
-in rational arithmetic, by their three-term recurrences (every double is a
-dyadic rational); everything else comes from mpmath at 40 significant digits,
+References: the polynomials (Hn, Tn, gsl_Pn, gsl_Lna, and the polynomial
+factor of gsl_Pnm) are evaluated exactly, in rational arithmetic, by their
+three-term recurrences (every double is a dyadic rational); everything else comes from mpmath at 40 significant digits,
 whose functions raise their working precision where they meet cancellation.
 
 Sampling uses fixed seeds, so the table is reproducible.
@@ -144,6 +144,28 @@ def laguerre_exact(n, a, x):
     return l1
 
 
+def legendre_assoc_exact(n, m, x):
+    """P_n^m(x) with the Condon-Shortley phase, as GSL defines it:
+    (-1)^m (1 - x^2)^(m/2) Q(x), with Q exact by the recurrence in the degree
+    from Q_m = (2m - 1)!!, Q_{m+1} = (2m + 1) x Q_m."""
+    xq = Fraction(x)
+    q0 = Fraction(1)
+    for j in range(1, 2 * m, 2):
+        q0 *= j
+    if n == m:
+        q = q0
+    else:
+        q1 = (2 * m + 1) * xq * q0
+        for l in range(m + 2, n + 1):
+            q0, q1 = q1, ((2 * l - 1) * xq * q1 - (l + m - 1) * q0) / (l - m)
+        q = q1
+    with mp.workprec(300):
+        w = 1 - xq * xq
+        w = mpf(w.numerator) / w.denominator
+        r = (-1) ** m * mpmath.sqrt(w) ** m * (mpf(q.numerator) / q.denominator)
+    return +r
+
+
 def to_mpf(q):
     if isinstance(q, Fraction):
         with mp.workprec(200):
@@ -188,7 +210,7 @@ def domains(scale):
     out = []
 
     rng = random.Random(1)
-    pts = [(n, x) for n in range(0, 51) for x in uniform(rng, -10, 10, c(40))]
+    pts = [(n, x) for n in range(0, 51) for x in uniform(rng, -10, 10, c(60))]
     out.append(("Hn", "0 ≤ n ≤ 50, x ∈ [−10, 10]", pts, lambda n, x: hermite_exact(n, x),
                 lambda n, x: [(n, x - math.pi / (2 * math.sqrt(2 * n + 1))),
                               (n, x + math.pi / (2 * math.sqrt(2 * n + 1)))], ""))
@@ -208,6 +230,7 @@ def domains(scale):
                 None, ""))
 
     fres = [("(0, 2.5] (series)", 1e-300, 2.5, False),
+            ("[2.4, 2.5] (series, last steps)", 2.4, 2.5, False),
             ("(2.5, 5) (recurrence)", math.nextafter(2.5, 3), math.nextafter(5, 0), False),
             ("[5, 20] (asymptotic)", 5.0, 20.0, False),
             ("[20, 10^3]", 20.0, 1e3, True),
@@ -217,11 +240,11 @@ def domains(scale):
         for i, (dom, lo, hi, log) in enumerate(fres):
             rng = random.Random(10 + i)
             if lo < 1e-100:
-                xs = loguniform(rng, 1e-6, hi, c(200)) + uniform(rng, 0, hi, c(300))
+                xs = loguniform(rng, 1e-6, hi, c(300)) + uniform(rng, 0, hi, c(500))
             elif log:
-                xs = loguniform(rng, lo, hi, c(500))
+                xs = loguniform(rng, lo, hi, c(800))
             else:
-                xs = uniform(rng, lo, hi, c(500))
+                xs = uniform(rng, lo, hi, c(800))
             out.append((name, "x ∈ " + dom, [(x,) for x in xs],
                         lambda x, ref=ref: ref(mpf(x)), None, ""))
 
@@ -240,21 +263,26 @@ def domains(scale):
     pts = [(n, m, x) for n in range(0, 51) for m in range(0, n + 1)
            for x in uniform(rng, -1, 1, c(2))]
     out.append(("gsl_Pnm", "0 ≤ m ≤ n ≤ 50, x ∈ [−1, 1]", pts,
-                lambda n, m, x: mpmath.legenp(n, m, mpf(x), type=2),
+                lambda n, m, x: legendre_assoc_exact(n, m, x),
                 lambda n, m, x: [(n, m, y) for (_, y) in cos_neighbours(n - m, x)], ""))
 
     rng = random.Random(23)
-    pts = [(n, a, x) for n in range(0, 51) for a in uniform(rng, -0.99, 10, c(4))
+    pts = [(n, a, x) for n in range(0, 51) for a in uniform(rng, 0, 10, c(4))
            for x in uniform(rng, 0, 100, c(10))]
+    rng = random.Random(24)
+    pts_neg = [(n, a, x) for n in range(0, 51) for a in uniform(rng, -0.99, 0, c(2))
+               for x in uniform(rng, 0, 100, c(10))]
 
     def lag_neighbours(n, a, x):
         h = 0.5 * math.pi * math.sqrt(max(x, 0.01) / (n + (a + 1) / 2 + 0.5))
         return [(n, a, max(0.0, x - h)), (n, a, x + h)]
-    out.append(("gsl_Lna", "0 ≤ n ≤ 50, a ∈ (−1, 10], x ∈ [0, 100]", pts,
+    out.append(("gsl_Lna", "0 ≤ n ≤ 50, a ∈ [0, 10], x ∈ [0, 100]", pts,
+                lambda n, a, x: laguerre_exact(n, a, x), lag_neighbours, ""))
+    out.append(("gsl_Lna", "0 ≤ n ≤ 50, a ∈ (−1, 0), x ∈ [0, 100]", pts_neg,
                 lambda n, a, x: laguerre_exact(n, a, x), lag_neighbours, ""))
 
     rng = random.Random(30)
-    xs = loguniform(rng, 1e-6, 1e6, c(1500))
+    xs = loguniform(rng, 1e-6, 1e6, c(2500))
     out.append(("gsl_Si", "x ∈ [10^−6, 10^6]", [(x,) for x in xs],
                 lambda x: mpmath.si(mpf(x)), None, ""))
     out.append(("gsl_Ci", "x ∈ [10^−6, 10^6]", [(x,) for x in xs],
@@ -276,13 +304,13 @@ def domains(scale):
 
     rng = random.Random(40)
     pts = []
-    for _ in range(c(600)):
+    for _ in range(c(1000)):
         k = rng.uniform(-1, 1)
         K = float(mpmath.ellipk(k * k))
         pts.append((rng.uniform(-K, K), k))
     out.append(("gsl_Am", "|u| ≤ K(k²), k ∈ [−1, 1]", pts, am_exact, None, ""))
     rng = random.Random(41)
-    pts = [(rng.uniform(-20, 20), rng.uniform(-1, 1)) for _ in range(c(600))]
+    pts = [(rng.uniform(-20, 20), rng.uniform(-1, 1)) for _ in range(c(1000))]
     pts += [(rng.uniform(-20, 20), rng.choice((-1.0, 1.0))) for _ in range(c(20))]
     out.append(("gsl_Am", "u ∈ [−20, 20], k ∈ [−1, 1]", pts, am_exact, None,
                 "the amplitude on the whole line: am(u + 2K) = am(u) + π"))
