@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DMATHPHYS_WERROR=ON
 
-.PHONY: all deps build demo test bench accuracy clean
+.PHONY: all deps build demo test test-release test-asan test-tsan fuzz fuzz-merge lint bench accuracy clean
 
 all: build
 
@@ -22,8 +22,51 @@ demo: build
 gallery: build
 	@scripts/gallery $(BUILD)/bin/mathphys docs/gallery
 
-test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+# The release suite, the whole suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the thread test under ThreadSanitizer.
+test: test-release test-asan test-tsan
+
+test-release: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
+
+test-asan: deps
+	cmake --preset asan $(CMAKE_FLAGS)
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+# ThreadSanitizer needs a fixed address-space layout on kernels with many
+# random mmap bits; running without address randomisation gives it one.
+TSAN_RUN ?= $(shell setarch $$(uname -m) -R true 2>/dev/null && echo setarch $$(uname -m) -R)
+
+test-tsan: deps
+	cmake --preset tsan $(CMAKE_FLAGS)
+	cmake --build --preset tsan -j $(JOBS) --target thread_test
+	$(TSAN_RUN) ctest --preset tsan -j $(JOBS)
+
+# libFuzzer (clang) for FUZZ_SECONDS; new inputs go to build-fuzz/corpus, and
+# `make fuzz-merge` folds them, minimised, into the committed corpus.  The
+# shared sanitizer runtime follows libstdc++ in the fuzzer's load order,
+# which is harmless (nothing allocates before it), so that check is off.
+FUZZ_SECONDS ?= 60
+FUZZ_ENV = ASAN_OPTIONS=verify_asan_link_order=0:halt_on_error=1:detect_leaks=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+fuzz: deps
+	cmake --preset fuzz $(CMAKE_FLAGS)
+	cmake --build --preset fuzz -j $(JOBS)
+	mkdir -p build-fuzz/corpus
+	$(FUZZ_ENV) build-fuzz/bin/call_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=2 \
+	  -max_len=128 -print_final_stats=1 build-fuzz/corpus tests/fuzz/corpus
+
+# clang-format and clang-tidy over the tracked sources; any finding fails.
+lint: deps
+	@scripts/lint $(JOBS)
+
+fuzz-merge:
+	rm -rf build-fuzz/merged && mkdir -p build-fuzz/merged
+	$(FUZZ_ENV) build-fuzz/bin/call_fuzzer -merge=1 build-fuzz/merged tests/fuzz/corpus \
+	  build-fuzz/corpus
+	rm -f tests/fuzz/corpus/* && cp build-fuzz/merged/* tests/fuzz/corpus/
 
 # Time per call through the plug-in beside the raw computation, and
 # throughput against threads (not part of `make test`, which runs a smoke

@@ -15,6 +15,7 @@
 #include <string>
 
 // Provided by the sanitizer runtimes; absent (null) in a plain build.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 extern "C" void __sanitizer_set_report_fd(void *fd) __attribute__((weak));
 
 namespace mptest {
@@ -29,8 +30,11 @@ public:
         report_fd_ = dup(2);
         if (report_fd_ < 0)
             std::abort();
+        // The runtime takes the descriptor disguised as a pointer.
+        const long fd = report_fd_;
         if (__sanitizer_set_report_fd != nullptr)
-            __sanitizer_set_report_fd(reinterpret_cast<void *>(static_cast<long>(report_fd_)));
+            // NOLINTNEXTLINE(performance-no-int-to-ptr)
+            __sanitizer_set_report_fd(reinterpret_cast<void *>(fd));
     }
     ~output_capture()
     {

@@ -41,9 +41,8 @@ inline const std::vector<role_info> &roles()
 inline std::vector<value> hostile_degrees()
 {
     const double inf = std::numeric_limits<double>::infinity();
-    return {I(INT_MIN),          I(-1),     I(1 << 30), I(INT_MAX), X(std::nan("")),
-            X(-std::nan("")),    X(inf),    X(-inf),    X(1e300),   X(-1e300),
-            X(2147483648.0, 1.0)};
+    return {I(INT_MIN), I(-1),   I(1 << 30), I(INT_MAX), X(std::nan("")),     X(-std::nan("")),
+            X(inf),     X(-inf), X(1e300),   X(-1e300),  X(2147483648.0, 1.0)};
 }
 
 // Points: NaN, both infinities, both zeros, the smallest subnormal and the
@@ -52,27 +51,63 @@ inline std::vector<value> hostile_points()
 {
     const double inf = std::numeric_limits<double>::infinity();
     const double tiny = std::numeric_limits<double>::denorm_min();
-    return {X(std::nan("")), X(-std::nan("")), X(inf),     X(-inf),    X(0.0),
-            X(-0.0),         X(tiny),          X(-tiny),   X(DBL_MAX), X(-DBL_MAX),
+    return {X(std::nan("")),
+            X(-std::nan("")),
+            X(inf),
+            X(-inf),
+            X(0.0),
+            X(-0.0),
+            X(tiny),
+            X(-tiny),
+            X(DBL_MAX),
+            X(-DBL_MAX),
             X(0.0, std::nan(""))};
 }
 
-// Every hostile value, for use in any position whatever its role.
+// Every hostile value once (the two lists share the IEEE specials), for use
+// in any position whatever its role.
 inline std::vector<value> hostile_values()
 {
     std::vector<value> all = hostile_degrees();
-    for (const value &v : hostile_points())
-        all.push_back(v);
+    for (const value &v : hostile_points()) {
+        bool seen = false;
+        for (const value &w : all)
+            seen = seen || std::memcmp(&v, &w, sizeof v) == 0;
+        if (!seen)
+            all.push_back(v);
+    }
     return all;
 }
 
-// Calls left out of the hostile cross product and the thread table because
-// GSL's own algorithm takes time linear in a huge degree there: they end, but
-// each takes seconds.  They are known limits, not faults of the plug-in.
+// Calls left out of the hostile cross product, the thread table and the
+// fuzz target because GSL's own algorithm takes time linear in a degree near
+// 2^31 there: they end, but each takes seconds.  These are known limits of
+// GSL, measured in the release build on x86-64 (one call each):
+//   gsl_Pnm(n, m, x), 0 <= m <= 2^16 < n, |x| <= 1: P_n^m by upward recurrence
+//       from P_m^m, n - m steps: 6.8 s at n = 2^30, 13.5 s at n = INT_MAX.
+//       (For larger m GSL's overflow estimate answers at once.)
+//   gsl_Lna(n, a, x), n > 2^24, x != 0: the recurrence or the cancellation-
+//       free sum, n steps: 3.0 s at n = 2^30, 6.5 s at n = INT_MAX; except
+//       where GSL takes its large-degree asymptotic form instead (n > 10^7,
+//       0 < x < 2(a + 1) + 4n, a > -1), which is fast and stays in.
 inline bool known_slow(const char *name, const std::vector<value> &args)
 {
-    (void)name;
-    (void)args;
+    constexpr long long huge = 1LL << 24;
+    if (std::strcmp(name, "gsl_Pnm") == 0) {
+        const int n = IVAL(args[0]);
+        const int m = IVAL(args[1]);
+        const double x = RVAL(args[2]);
+        return m >= 0 && m <= (1 << 16) && static_cast<long long>(n) - m > huge &&
+               std::fabs(x) <= 1.0;
+    }
+    if (std::strcmp(name, "gsl_Lna") == 0) {
+        const int n = IVAL(args[0]);
+        const double a = RVAL(args[1]);
+        const double x = RVAL(args[2]);
+        const bool asymptotic = n > 10000000 && x > 0.0 && a > -1.0 &&
+                                x < 2.0 * (a + 1.0) + 4.0 * n;
+        return n > huge && x != 0.0 && !std::isnan(a) && !std::isnan(x) && !asymptotic;
+    }
     return false;
 }
 

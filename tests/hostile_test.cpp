@@ -73,8 +73,8 @@ TEST(Hostile, EveryCallReturnsAndPrintsNothing)
             ASSERT_EQ(std::bit_cast<std::uint64_t>(r.v.cmplx_val.imag), 0u)
                 << describe(e.name, args);
         }
-        // The known limits stay a short, stated list, not most of the table.
-        EXPECT_LT(skipped * 10, results.size()) << e.name;
+        // The known limits stay a short, stated list, not much of the table.
+        EXPECT_LT(skipped * 5, results.size()) << e.name;
     }
 }
 

@@ -28,7 +28,7 @@ std::vector<value> values_for(bool integer, std::size_t count)
     std::vector<value> v = integer ? hostile_degrees() : hostile_points();
     for (int i = 0; v.size() < count; ++i) {
         if (integer)
-            v.push_back(i % 3 == 2 ? X(i / 2 + 0.75, 3.0) : I(i % 2 == 0 ? i / 2 : -(i / 2) - 1));
+            v.push_back(i % 3 == 2 ? X(0.5 * i + 0.75, 3.0) : I(i % 2 == 0 ? i / 2 : -(i / 2) - 1));
         else
             v.push_back(i % 4 == 3 ? I(i / 4 - 3) : X(-8.5 + 0.37 * i, -1.0));
     }
@@ -42,6 +42,7 @@ std::vector<value> values_for(bool integer, std::size_t count)
 std::vector<row> table()
 {
     std::vector<row> rows;
+    rows.reserve(12 * 350);
     for (std::size_t fi = 0; fi < roles().size(); ++fi) {
         const role_info &e = roles()[fi];
         const std::size_t per_role = e.arity == 1 ? 300 : e.arity == 2 ? 18 : 7;
@@ -86,6 +87,7 @@ TEST(Threads, EightThreadsGetTheResultsOfOne)
     std::vector<std::vector<value>> got(threads, std::vector<value>(rows.size()));
     std::latch start(threads);
     std::vector<std::thread> pool;
+    pool.reserve(threads);
     for (int t = 0; t < threads; ++t) {
         pool.emplace_back([&, t] {
             start.arrive_and_wait();
