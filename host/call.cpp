@@ -1,5 +1,6 @@
 #include "call.h"
 
+#include <algorithm>
 #include <charconv>
 #include <system_error>
 
@@ -7,10 +8,7 @@ namespace mathphys {
 
 bool call::has_placeholder() const
 {
-    for (const argument &a : args)
-        if (a.placeholder)
-            return true;
-    return false;
+    return std::any_of(args.begin(), args.end(), [](const argument &a) { return a.placeholder; });
 }
 
 std::vector<value> call::records(double x)
@@ -223,7 +221,8 @@ private:
         const std::size_t open = pos_;
         ++pos_;
         skip_blanks();
-        double re = 0.0, im = 0.0;
+        double re = 0.0;
+        double im = 0.0;
         number_token t;
         if (!lex_number(t) || !to_double(t, re))
             return false;
@@ -269,7 +268,7 @@ private:
                 else if (e == 't')
                     s += '\t';
                 else
-                    return fail(pos_, "unknown escape in a string (use \\\", \\\\, \\n or \\t)");
+                    return fail(pos_, R"(unknown escape in a string (use \", \\, \n or \t))");
                 pos_ += 2;
                 continue;
             }

@@ -11,7 +11,7 @@ std::string shortest(double d)
         return std::signbit(d) ? "-nan" : "nan";
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, d);
-    return std::string(buf, res.ptr);
+    return {buf, res.ptr};
 }
 
 std::string show_result(const value &r, bool &ok)

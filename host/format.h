@@ -3,6 +3,7 @@
 #define MATHPHYS_HOST_FORMAT_H
 
 #include <string>
+#include <string_view>
 
 #include "mathphys/value.h"
 
@@ -17,6 +18,15 @@ std::string shortest(double d);
 // the unexpected case of a non-zero imaginary part), "invalid" for
 // INVALID_VALUE.  `ok` is false unless the result is CMPLX.
 std::string show_result(const value &r, bool &ok);
+
+// The parts (strings, string views, literals) joined into one string.
+template <class... Parts>
+std::string concat(const Parts &...parts)
+{
+    std::string s;
+    (s.append(std::string_view(parts)), ...);
+    return s;
+}
 
 } // namespace mathphys
 

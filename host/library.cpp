@@ -58,10 +58,12 @@ library::~library()
 
 bool library::open(const std::string &path, std::string &error)
 {
-    dlerror();
+    // The loader's message lives in per-thread storage; the command loads
+    // its plug-in once, from one thread.
+    dlerror(); // NOLINT(concurrency-mt-unsafe)
     void *h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (h == nullptr) {
-        const char *msg = dlerror();
+        const char *msg = dlerror(); // NOLINT(concurrency-mt-unsafe)
         error = msg != nullptr ? msg : ("cannot load " + path);
         return false;
     }

@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "call.h"
@@ -94,6 +94,15 @@ not be read or names a function the library does not export; 2 for a usage
 error or when the plug-in cannot be loaded.
 )";
 
+// Writes `s` to `f`; a failure to write standard output is reported when the
+// command ends.
+bool output_failed = false;
+void put(std::FILE *f, std::string_view s)
+{
+    if (std::fwrite(s.data(), 1, s.size(), f) != s.size())
+        output_failed = true;
+}
+
 void print_caret(const std::string_view text, std::size_t offset)
 {
     std::string line = "  ";
@@ -108,23 +117,22 @@ void print_caret(const std::string_view text, std::size_t offset)
     for (char &c : shown)
         if (c != '\t' && (static_cast<unsigned char>(c) < 0x20 || c == 0x7f))
             c = '?';
-    std::fprintf(stderr, "  %s\n%s\n", shown.c_str(), line.c_str());
+    put(stderr, concat("  ", shown, "\n", line, "\n"));
 }
 
 // Reports a call that cannot be read; `where` is "" or "line N, ".
 void report_syntax(std::string_view text, const syntax_error &e, const std::string &where)
 {
-    std::fprintf(stderr, "mathphys: %scolumn %zu: %s\n", where.c_str(), e.column,
-                 e.message.c_str());
+    put(stderr,
+        concat("mathphys: ", where, "column ", std::to_string(e.column), ": ", e.message, "\n"));
     print_caret(text, e.offset);
 }
 
 void report_unknown(const call &c, const std::string &where)
 {
-    std::fprintf(stderr,
-                 "mathphys: %s%s: the library does not export a function named '%s'"
-                 " (mathphys --list shows those it does)\n",
-                 where.c_str(), c.text.c_str(), c.name.c_str());
+    put(stderr,
+        concat("mathphys: ", where, c.text, ": the library does not export a function named '",
+               c.name, "' (mathphys --list shows those it does)\n"));
 }
 
 // Reads, resolves and evaluates one call, printing its line.
@@ -161,7 +169,9 @@ int evaluate_stdin(const library &lib)
             continue;
         if (evaluate(lib, line, "line " + std::to_string(number) + ", ") != exit_ok)
             status = exit_rejected;
-        std::fflush(stdout);
+        // One result per line as it comes, for a script at the other end of a pipe.
+        if (std::fflush(stdout) != 0)
+            output_failed = true;
     }
     return status;
 }
@@ -185,7 +195,7 @@ int list_functions(const library &lib)
                     f.what);
     }
     if (!missing.empty())
-        std::fprintf(stderr, "mathphys: the library does not export: %s\n", missing.c_str());
+        put(stderr, concat("mathphys: the library does not export: ", missing, "\n"));
     return exit_ok;
 }
 
@@ -262,9 +272,8 @@ bool prepare(const library &lib, const std::string &text, double x0, table_call 
     }
     t.parsed = std::move(r.parsed);
     if (!t.parsed.has_placeholder()) {
-        std::fprintf(stderr,
-                     "mathphys: %s: a table call needs the placeholder x among its arguments\n",
-                     t.parsed.text.c_str());
+        put(stderr, concat("mathphys: ", t.parsed.text,
+                           ": a table call needs the placeholder x among its arguments\n"));
         return false;
     }
     t.f = lib.lookup(t.parsed.name);
@@ -276,9 +285,8 @@ bool prepare(const library &lib, const std::string &text, double x0, table_call 
     // the value of x: one trial call finds out.
     double y = 0.0;
     if (!t.evaluate(x0, y)) {
-        std::fprintf(
-            stderr, "mathphys: %s: the function rejects this call (wrong argument count or type)\n",
-            t.parsed.text.c_str());
+        put(stderr, concat("mathphys: ", t.parsed.text,
+                           ": the function rejects this call (wrong argument count or type)\n"));
         return false;
     }
     return true;
@@ -288,18 +296,16 @@ struct picture {
     std::string file;  // where the SVG goes ("-": standard output)
     std::string title; // empty: made from the calls
     bool have_ylim = false;
-    double ylo = 0.0, yhi = 0.0;
+    double ylo = 0.0;
+    double yhi = 0.0;
 };
 
 std::string default_title(const std::vector<table_call> &calls, bool parametric, const range &r)
 {
     std::string t;
     if (parametric) {
-        for (const std::string &part :
-             {std::string("("), calls[0].parsed.text, std::string(", "), calls[1].parsed.text,
-              std::string(") for x from "), shortest(r.a), std::string(" to "), shortest(r.b)})
-            t += part;
-        return t;
+        return concat("(", calls[0].parsed.text, ", ", calls[1].parsed.text, ") for x from ",
+                      shortest(r.a), " to ", shortest(r.b));
     }
     for (const table_call &c : calls) {
         t += t.empty() ? "" : ", ";
@@ -311,17 +317,18 @@ std::string default_title(const std::vector<table_call> &calls, bool parametric,
 bool write_file(const std::string &file, const std::string &text)
 {
     if (file == "-") {
-        std::fputs(text.c_str(), stdout);
+        put(stdout, text);
         return true;
     }
     std::FILE *f = std::fopen(file.c_str(), "w");
     if (f == nullptr) {
-        std::fprintf(stderr, "mathphys: cannot write %s: %s\n", file.c_str(), std::strerror(errno));
+        const std::string why = std::error_code(errno, std::generic_category()).message();
+        put(stderr, concat("mathphys: cannot write ", file, ": ", why, "\n"));
         return false;
     }
     const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     if (std::fclose(f) != 0 || !ok) {
-        std::fprintf(stderr, "mathphys: cannot write %s\n", file.c_str());
+        put(stderr, concat("mathphys: cannot write ", file, "\n"));
         return false;
     }
     return true;
@@ -365,7 +372,7 @@ int tabulate(const library &lib, const std::vector<std::string> &texts, const ra
                 row += valid[k][i] ? shortest(columns[k][i]) : "invalid";
             }
             row += '\n';
-            std::fputs(row.c_str(), stdout);
+            put(stdout, row);
         }
         return status;
     }
@@ -409,7 +416,7 @@ struct options {
 
 int usage_error(const std::string &message)
 {
-    std::fprintf(stderr, "mathphys: %s\n(mathphys --help shows the usage)\n", message.c_str());
+    put(stderr, concat("mathphys: ", message, "\n(mathphys --help shows the usage)\n"));
     return exit_usage;
 }
 
@@ -501,15 +508,13 @@ int parse_options(int argc, char **argv, options &o)
     return -1;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int run(int argc, char **argv)
 {
     options o;
     if (const int e = parse_options(argc, argv, o); e >= 0)
         return e;
     if (o.help) {
-        std::fputs(usage_text, stdout);
+        put(stdout, usage_text);
         return exit_ok;
     }
     if (o.version) {
@@ -554,7 +559,7 @@ int main(int argc, char **argv)
     library lib;
     std::string error;
     if (!(o.lib.empty() ? lib.open_default(error) : lib.open(o.lib, error))) {
-        std::fprintf(stderr, "mathphys: cannot load the plug-in: %s\n", error.c_str());
+        put(stderr, concat("mathphys: cannot load the plug-in: ", error, "\n"));
         return exit_usage;
     }
 
@@ -580,6 +585,18 @@ int main(int argc, char **argv)
         }
         if (s != exit_ok)
             status = exit_rejected;
+    }
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int status = run(argc, argv);
+    if (std::fflush(stdout) != 0 || output_failed) {
+        put(stderr, "mathphys: cannot write the output\n");
+        return exit_usage;
     }
     return status;
 }

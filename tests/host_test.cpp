@@ -1,72 +1,24 @@
 // The mathphys command, run as a process: what it prints on standard output
 // and standard error and the status it exits with.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "command.h"
 #include "plugin.h"
 
 namespace {
 
-struct outcome {
-    std::string out, err;
-    int status = -1; // exit status; -1 when the process did not exit normally
-};
+using mptest::outcome;
 
-std::string slurp(std::FILE *f)
-{
-    std::string s;
-    std::rewind(f);
-    char buf[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        s.append(buf, n);
-    std::fclose(f);
-    return s;
-}
-
-// Runs the command with `args`, feeding `input` on standard input.
 outcome run(const std::vector<std::string> &args, const std::string &input = "")
 {
-    std::FILE *in = std::tmpfile(), *out = std::tmpfile(), *err = std::tmpfile();
-    if (in == nullptr || out == nullptr || err == nullptr)
-        std::abort();
-    std::fwrite(input.data(), 1, input.size(), in);
-    std::fflush(in);
-    std::rewind(in);
-
-    std::vector<std::string> argv_s = {MATHPHYS_COMMAND};
-    argv_s.insert(argv_s.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &a : argv_s)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fileno(in), 0);
-        dup2(fileno(out), 1);
-        dup2(fileno(err), 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    std::fclose(in);
-    outcome o;
-    o.out = slurp(out);
-    o.err = slurp(err);
-    o.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return o;
+    return mptest::run_command(args, input);
 }
 
 std::vector<std::string> lines(const std::string &s)
@@ -105,7 +57,7 @@ TEST(Command, PrintsOneLinePerCall)
         {"Hn(-3.9, 2)", "Hn(-3.9, 2) = 0", 0}, // the degree truncates to -3
         {"Hn({3, 7}, {2, -1.5})", "Hn({3, 7}, {2, -1.5}) = 40", 0},
         {"Hn(3, \"2\")", "Hn(3, \"2\") = invalid", 1},
-        {"Hn(\"a \\\" b\", 2)", "Hn(\"a \\\" b\", 2) = invalid", 1},
+        {R"(Hn("a \" b", 2))", R"(Hn("a \" b", 2) = invalid)", 1},
         {"Hn(2147483647, 0.5)", nullptr, 0},
         {"Tn(-2147483648, 0.5)", nullptr, 0},
         // the count is the function's to check
@@ -141,7 +93,7 @@ TEST(Command, NamesTheColumnOfASyntaxError)
         {"Hn(3, 2) 7", "column 10: unexpected '7' after the call"},
         {"(3, 2)", "column 1: expected a function name"},
         {"Hn(3, \"ab", "column 7: unterminated string"},
-        {"Hn(3, \"\\q\")", "column 8: unknown escape"},
+        {R"(Hn(3, "\q"))", "column 8: unknown escape"},
         {"Hn(1e, 2)", "column 5: the exponent has no digits"},
         {"Hn(0x10, 2)", "column 4: malformed number"},
         {"Hn(1.2.3, 2)", "column 4: malformed number"},
@@ -265,8 +217,11 @@ TEST(Command, TabulatesOverAnInclusiveRange)
         const auto tab = row.find('\t');
         ASSERT_NE(tab, std::string::npos) << row;
         EXPECT_EQ(row.find('\t', tab + 1), std::string::npos) << row;
-        double x = 0, y = 0;
-        ASSERT_EQ(std::sscanf(row.c_str(), "%lf\t%lf", &x, &y), 2) << row;
+        char *end = nullptr;
+        const double x = std::strtod(row.c_str(), &end);
+        ASSERT_EQ(end, row.c_str() + tab) << row;
+        const double y = std::strtod(row.c_str() + tab + 1, &end);
+        ASSERT_EQ(*end, '\0') << row;
         EXPECT_EQ(y, 2 * x) << row;
     }
 

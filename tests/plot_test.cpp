@@ -1,7 +1,5 @@
 // SVG pictures of tabulated functions: well-formed, one path per series,
 // broken where a value is not finite, clipped to a bounded window.
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "command.h"
 #include "plot.h"
 
 namespace {
@@ -22,10 +21,9 @@ bool well_formed(const std::string &s, std::string &why)
     std::vector<std::string> open;
     int roots = 0;
     auto entity_ok = [&](std::size_t at) {
-        for (const char *e : {"&amp;", "&lt;", "&gt;", "&quot;"})
-            if (s.compare(at, std::char_traits<char>::length(e), e) == 0)
-                return true;
-        return false;
+        const std::vector<std::string> entities = {"&amp;", "&lt;", "&gt;", "&quot;"};
+        return std::any_of(entities.begin(), entities.end(),
+                           [&](const std::string &e) { return s.compare(at, e.size(), e) == 0; });
     };
     std::size_t i = 0;
     if (s.compare(0, 5, "<?xml") == 0)
@@ -87,28 +85,20 @@ std::vector<std::string> paths(const std::string &svg)
     return out;
 }
 
-std::string run(const std::string &args, int &status)
+// The command's standard output, its exit status in `status`.
+std::string run(const std::vector<std::string> &args, int &status)
 {
-    const std::string cmd = std::string(MATHPHYS_COMMAND) + " " + args + " 2>/dev/null";
-    std::FILE *p = popen(cmd.c_str(), "r");
-    if (p == nullptr)
-        std::abort();
-    std::string out;
-    char buf[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    const int st = pclose(p);
-    status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return out;
+    const mptest::outcome o = mptest::run_command(args);
+    status = o.status;
+    return o.out;
 }
 
 TEST(Plot, DrawsOnePathPerTableWithALegend)
 {
     int status = 0;
-    const std::string svg =
-        run("--table 'Hn(1, x)' --table 'Hn(2, x)' --table 'Tn(3, x)' --range -1:1:41 --svg -",
-            status);
+    const std::string svg = run({"--table", "Hn(1, x)", "--table", "Hn(2, x)", "--table",
+                                 "Tn(3, x)", "--range", "-1:1:41", "--svg", "-"},
+                                status);
     ASSERT_EQ(status, 0);
     std::string why;
     EXPECT_TRUE(well_formed(svg, why)) << why;
@@ -118,8 +108,8 @@ TEST(Plot, DrawsOnePathPerTableWithALegend)
     EXPECT_NE(svg.find("<title>Hn(1, x), Hn(2, x), Tn(3, x)</title>"), std::string::npos);
 
     // One call: no legend, the call labels the y axis.
-    const std::string one = run("--table 'Hn(2, x)' --range 0:2:5 --svg - --title 'H&lt;2'",
-                                status);
+    const std::string one =
+        run({"--table", "Hn(2, x)", "--range", "0:2:5", "--svg", "-", "--title", "H&lt;2"}, status);
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(well_formed(one, why)) << why;
     ASSERT_EQ(paths(one).size(), 1u);
@@ -131,8 +121,8 @@ TEST(Plot, DrawsOnePathPerTableWithALegend)
 TEST(Plot, DrawsAParametricCurve)
 {
     int status = 0;
-    const std::string svg = run("--parametric 'Hn(1, x)' 'Hn(2, x)' --range -1:1:21 --svg -",
-                                status);
+    const std::string svg =
+        run({"--parametric", "Hn(1, x)", "Hn(2, x)", "--range", "-1:1:21", "--svg", "-"}, status);
     ASSERT_EQ(status, 0);
     std::string why;
     EXPECT_TRUE(well_formed(svg, why)) << why;
@@ -166,7 +156,8 @@ TEST(Plot, ClipsValuesThatBlowUp)
     }
     s.y[50] = 1e300;
     s.y[51] = -1e300;
-    double lo = 0, hi = 0;
+    double lo = 0;
+    double hi = 0;
     bool clipped = false;
     mathphys::auto_window({s}, lo, hi, clipped);
     EXPECT_TRUE(clipped);
@@ -188,7 +179,9 @@ TEST(Plot, ClipsValuesThatBlowUp)
 
     // A window of the user's own.
     int status = 0;
-    const std::string own = run("--table 'Hn(4, x)' --range -3:3:61 --ylim -20:20 --svg -", status);
+    const std::string own = run({"--table", "Hn(4, x)", "--range", "-3:3:61", "--ylim", "-20:20",
+                                 "--svg", "-"},
+                                status);
     EXPECT_EQ(status, 0);
     EXPECT_NE(own.find(">20<"), std::string::npos);
     EXPECT_NE(own.find(">\u221220<"), std::string::npos);
@@ -196,14 +189,20 @@ TEST(Plot, ClipsValuesThatBlowUp)
 
 TEST(Plot, RejectsBadPictureOptions)
 {
+    using args = std::vector<std::string>;
+    const args table = {"--table", "Hn(1, x)", "--range", "0:1:5"};
+    auto with = [&](const args &more) {
+        args a = table;
+        a.insert(a.end(), more.begin(), more.end());
+        return a;
+    };
     int status = 0;
-    for (const char *args : {"--table 'Hn(1, x)' --range 0:1:5 --svg - --ylim 2:1",
-                             "--table 'Hn(1, x)' --range 0:1:5 --svg - --ylim 0:nan",
-                             "--table 'Hn(1, x)' --range 0:1:5 --ylim 0:1",
-                             "--table 'Hn(1, x)' --range 0:1:5 --svg /nonexistent/dir/p.svg",
-                             "--svg p.svg 'Hn(1, 2)'"}) {
-        SCOPED_TRACE(args);
-        EXPECT_EQ(run(args, status), "");
+    for (const args &a :
+         {with({"--svg", "-", "--ylim", "2:1"}), with({"--svg", "-", "--ylim", "0:nan"}),
+          with({"--ylim", "0:1"}), with({"--svg", "/nonexistent/dir/p.svg"}),
+          args{"--svg", "p.svg", "Hn(1, 2)"}}) {
+        SCOPED_TRACE(a.back());
+        EXPECT_EQ(run(a, status), "");
         EXPECT_EQ(status, 2);
     }
 }
