@@ -4,9 +4,11 @@
 #ifndef MATHPHYS_TESTS_HOSTILE_H
 #define MATHPHYS_TESTS_HOSTILE_H
 
+#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -68,11 +70,21 @@ inline std::vector<value> hostile_points()
 // in any position whatever its role.
 inline std::vector<value> hostile_values()
 {
+    auto same = [](const value &a, const value &b) {
+        if (a.type != b.type)
+            return false;
+        if (a.type == INTGR)
+            return a.v.int_val == b.v.int_val;
+        return std::bit_cast<std::uint64_t>(a.v.cmplx_val.real) ==
+                   std::bit_cast<std::uint64_t>(b.v.cmplx_val.real) &&
+               std::bit_cast<std::uint64_t>(a.v.cmplx_val.imag) ==
+                   std::bit_cast<std::uint64_t>(b.v.cmplx_val.imag);
+    };
     std::vector<value> all = hostile_degrees();
     for (const value &v : hostile_points()) {
         bool seen = false;
         for (const value &w : all)
-            seen = seen || std::memcmp(&v, &w, sizeof v) == 0;
+            seen = seen || same(v, w);
         if (!seen)
             all.push_back(v);
     }

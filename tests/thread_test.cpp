@@ -21,18 +21,20 @@ struct row {
     std::vector<value> args;
 };
 
-// Ordinary values for a role: degrees around the small integers, points over
-// and beyond the interval [-1, 1], each kind with its hostile values first.
+// Values for a role: some of its hostile values (up to half the list), then
+// ordinary ones, degrees around the small integers and points over and
+// beyond the interval [-1, 1].
 std::vector<value> values_for(bool integer, std::size_t count)
 {
     std::vector<value> v = integer ? hostile_degrees() : hostile_points();
+    if (v.size() > count / 2)
+        v.resize(count / 2);
     for (int i = 0; v.size() < count; ++i) {
         if (integer)
             v.push_back(i % 3 == 2 ? X(0.5 * i + 0.75, 3.0) : I(i % 2 == 0 ? i / 2 : -(i / 2) - 1));
         else
             v.push_back(i % 4 == 3 ? I(i / 4 - 3) : X(-8.5 + 0.37 * i, -1.0));
     }
-    v.resize(count);
     return v;
 }
 
@@ -42,11 +44,12 @@ std::vector<value> values_for(bool integer, std::size_t count)
 std::vector<row> table()
 {
     std::vector<row> rows;
-    rows.reserve(12 * 350);
+    rows.reserve(roles().size() * std::size_t{350});
     for (std::size_t fi = 0; fi < roles().size(); ++fi) {
         const role_info &e = roles()[fi];
         const std::size_t per_role = e.arity == 1 ? 300 : e.arity == 2 ? 18 : 7;
         std::vector<std::vector<value>> lists;
+        lists.reserve(static_cast<std::size_t>(e.arity));
         for (int i = 0; i < e.arity; ++i)
             lists.push_back(values_for(e.integer[i], per_role));
         std::size_t total = 1;
