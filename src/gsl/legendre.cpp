@@ -8,9 +8,13 @@
 //     before its own test, which overflows for orders of opposite sign or
 //     both near INT_MAX.
 //   - For n > m, GSL first estimates the size of P_n^m and reports an overflow
-//     (value +inf) when it is beyond the double range.  The same estimate is
-//     made here in double, where n + m cannot overflow, and gives GSL's
-//     overflow value +inf without the call.
+//     (value +inf) when it is beyond the double range, and otherwise runs the
+//     upward recurrence in ell, whose coefficient 2 ell - 1 it forms in int.
+//     Up to n = 2^30 that fits, and the call goes to GSL as it is.  Beyond
+//     2^30 it would overflow (GSL's values there are wrong, and take 14 s
+//     to come), so there the same overflow estimate is made here in double,
+//     where n + m cannot overflow: it gives GSL's overflow value +inf where it
+//     applies, and NaN where GSL's recurrence cannot give a value.
 //   - For n = m GSL's estimate is 0 * log 0 = NaN, so it never bails out and
 //     builds P_m^m by a loop of m steps, which never ends at m = INT_MAX.
 //     Beyond loop_degree_limit the closed form
@@ -31,6 +35,10 @@
 #include "plugin.h"
 
 namespace {
+
+// The largest degree for which GSL's recurrence coefficient 2 ell - 1 fits an
+// int.
+constexpr int recurrence_degree_limit = 1 << 30;
 
 // P_m^m(x) for 0 <= m, |x| <= 1, in closed form.
 double legendre_Pmm(int m, double x)
@@ -86,8 +94,8 @@ MATHPHYS_EXPORT value gsl_Pnm(int nargs, const value *arg, void *)
         return mathphys::result(mathphys::not_a_number);
     if (n == m && m > mathphys::loop_degree_limit)
         return mathphys::result(legendre_Pmm(m, x));
-    if (n != m && legendre_overflows(n, m))
-        return mathphys::result(INFINITY);
+    if (n != m && n > recurrence_degree_limit)
+        return mathphys::result(legendre_overflows(n, m) ? INFINITY : mathphys::not_a_number);
 
     gsl_sf_result P;
     const int status = gsl_sf_legendre_Plm_e(n, m, x, &P);
