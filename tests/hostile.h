@@ -95,13 +95,16 @@ inline std::vector<value> hostile_values()
 // fuzz target because GSL's own algorithm takes time linear in a degree near
 // 2^31 there: they end, but each takes seconds.  These are known limits of
 // GSL, measured in the release build on x86-64 (one call each):
-//   gsl_Pnm(n, m, x), 0 <= m <= 2^16 < n, |x| <= 1: P_n^m by upward recurrence
-//       from P_m^m, n - m steps: 6.8 s at n = 2^30, 13.5 s at n = INT_MAX.
-//       (For larger m GSL's overflow estimate answers at once.)
+//   gsl_Pnm(n, m, x), 0 <= m <= 2^16, 2^24 < n - m, n <= 2^30, |x| <= 1:
+//       P_n^m by upward recurrence from P_m^m, n - m steps: 0.11 s at
+//       n = 2^24, 7.0 s at n = 2^30.  (For larger m GSL's overflow estimate
+//       answers at once; above n = 2^30 the plug-in answers without GSL.
+//       Both stay in.)
 //   gsl_Lna(n, a, x), n > 2^24, x != 0: the recurrence or the cancellation-
-//       free sum, n steps: 3.0 s at n = 2^30, 6.5 s at n = INT_MAX; except
-//       where GSL takes its large-degree asymptotic form instead (n > 10^7,
-//       0 < x < 2(a + 1) + 4n, a > -1), which is fast and stays in.
+//       free sum, n steps: 0.11 s at n = 2^24, 3.0 to 7.6 s at n = 2^30,
+//       13.5 s at n = INT_MAX (a = 0, x = -1); except where GSL takes its
+//       large-degree asymptotic form instead (n > 10^7, a > -1,
+//       0 < x < 2(a + 1) + 4n), which is fast and stays in.
 inline bool known_slow(const char *name, const std::vector<value> &args)
 {
     constexpr long long huge = 1LL << 24;
@@ -109,7 +112,7 @@ inline bool known_slow(const char *name, const std::vector<value> &args)
         const int n = IVAL(args[0]);
         const int m = IVAL(args[1]);
         const double x = RVAL(args[2]);
-        return m >= 0 && m <= (1 << 16) && static_cast<long long>(n) - m > huge &&
+        return m >= 0 && m <= (1 << 16) && static_cast<long long>(n) - m > huge && n <= (1 << 30) &&
                std::fabs(x) <= 1.0;
     }
     if (std::strcmp(name, "gsl_Lna") == 0) {
