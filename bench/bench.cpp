@@ -2,11 +2,12 @@
 // reaches them (dlopen, dlsym, a call through the function pointer with
 // argument records), beside the same computation without the plug-in
 // boundary:
-//   - the eight GSL-backed functions: the GSL call itself, from the shared
-//     libgsl linked into this program;
-//   - the four native functions: the reference kernels of
-//     reference_kernels.h (checked bit for bit against the exports at
-//     start-up);
+//   - the four native functions and gsl_Am: the library's own algorithm
+//     (mathphys::hermite, chebyshev, fresnel_c, fresnel_s, amplitude from
+//     the internal headers beside the exports), called with the numbers;
+//   - the other GSL-backed functions: the GSL call itself, from the shared
+//     libgsl linked into this program (checked bit for bit against the
+//     export at start-up, since the plug-in has its own copy of GSL);
 // and calls that do (almost) nothing but cross the boundary: a rejected call
 // and accepted calls with a trivial computation.
 //
@@ -17,10 +18,6 @@
 #include <dlfcn.h>
 #include <gsl/gsl_errno.h>
 #include <gsl/gsl_sf_bessel.h>
-#include <gsl/gsl_machine.h>
-#include <gsl/gsl_mode.h>
-#include <gsl/gsl_sf_ellint.h>
-#include <gsl/gsl_sf_elljac.h>
 #include <gsl/gsl_sf_expint.h>
 #include <gsl/gsl_sf_laguerre.h>
 #include <gsl/gsl_sf_legendre.h>
@@ -41,8 +38,11 @@
 #include <tuple>
 #include <vector>
 
+#include "gsl/amplitude.h"
 #include "mathphys/functions.h"
-#include "reference_kernels.h"
+#include "native/chebyshev.h"
+#include "native/fresnel.h"
+#include "native/hermite.h"
 
 namespace {
 
@@ -91,9 +91,10 @@ struct row {
     std::string label;    // the case, e.g. "series, x = 0.5"
     std::string id;       // benchmark name suffix
     bool has_raw = true;
-    // Whether the raw computation returns, bit for bit, what the export
+    // For a raw GSL call: whether it returns, bit for bit, what the export
     // returns on this row's point (otherwise the two columns would not time
-    // the same computation).
+    // the same computation).  Empty where the raw column runs the library's
+    // own algorithm.
     std::function<bool()> agrees;
 };
 std::vector<row> &rows()
@@ -106,7 +107,7 @@ std::vector<std::string> &thread_rows()
     static std::vector<std::string> r;
     return r;
 }
-std::set<std::string> &kernel_mismatch()
+std::set<std::string> &raw_mismatch()
 {
     static std::set<std::string> s;
     return s;
@@ -114,8 +115,7 @@ std::set<std::string> &kernel_mismatch()
 
 // The call through the plug-in: records in memory, a call through the
 // pointer, a 24-byte record returned.
-void time_plugin(benchmark::State &st, const std::string &name, std::vector<value> args,
-                 int nargs)
+void time_plugin(benchmark::State &st, const std::string &name, std::vector<value> args, int nargs)
 {
     const mathphys_function f = resolve(name);
     if (f == nullptr) {
@@ -140,17 +140,10 @@ void add_row(const std::string &function, const std::string &label, Raw raw, T..
     const std::string id = function + "/" + label;
     std::vector<value> args = {to_value(nums)...};
     const int nargs = static_cast<int>(args.size());
-    rows().push_back({function, label, id, true, [=]() {
-                          const mathphys_function f = resolve(function);
-                          if (f == nullptr)
-                              return true;
-                          const value r = f(nargs, args.data(), nullptr);
-                          const double want = raw(nums...);
-                          return r.type == CMPLX &&
-                                 std::memcmp(&r.v.cmplx_val.real, &want, sizeof want) == 0;
-                      }});
-    benchmark::RegisterBenchmark(("plugin/" + id).c_str(),
-                                 [=](benchmark::State &st) { time_plugin(st, function, args, nargs); });
+    rows().push_back({function, label, id, true, {}});
+    benchmark::RegisterBenchmark(("plugin/" + id).c_str(), [=](benchmark::State &st) {
+        time_plugin(st, function, args, nargs);
+    });
     benchmark::RegisterBenchmark(("raw/" + id).c_str(), [=](benchmark::State &st) {
         // The numbers are read from memory on every pass, as the export
         // reads its records: the pointer escapes, so the compiler can
@@ -165,14 +158,32 @@ void add_row(const std::string &function, const std::string &label, Raw raw, T..
     });
 }
 
+// A row whose raw column calls the shared libgsl, checked at start-up against
+// the export on the row's point.
+template <class Raw, class... T>
+void add_gsl_row(const std::string &function, const std::string &label, Raw raw, T... nums)
+{
+    add_row(function, label, raw, nums...);
+    rows().back().agrees = [=]() {
+        const mathphys_function f = resolve(function);
+        if (f == nullptr)
+            return true;
+        std::vector<value> args = {to_value(nums)...};
+        const value r = f(static_cast<int>(args.size()), args.data(), nullptr);
+        const double want = raw(nums...);
+        return r.type == CMPLX && std::memcmp(&r.v.cmplx_val.real, &want, sizeof want) == 0;
+    };
+}
+
 // A call through the boundary alone: no raw counterpart.
 void add_boundary_row(const std::string &function, const std::string &label,
                       std::vector<value> args, int nargs)
 {
     const std::string id = function + "/" + label;
-    rows().push_back({function, label, id, false, [] { return true; }});
-    benchmark::RegisterBenchmark(("plugin/" + id).c_str(),
-                                 [=](benchmark::State &st) { time_plugin(st, function, args, nargs); });
+    rows().push_back({function, label, id, false, {}});
+    benchmark::RegisterBenchmark(("plugin/" + id).c_str(), [=](benchmark::State &st) {
+        time_plugin(st, function, args, nargs);
+    });
 }
 
 template <class... T>
@@ -183,7 +194,9 @@ void add_thread_row(const std::string &function, const std::string &label, T... 
     std::vector<value> args = {to_value(nums)...};
     const int nargs = static_cast<int>(args.size());
     benchmark::RegisterBenchmark(("threads/" + id).c_str(),
-                                 [=](benchmark::State &st) { time_plugin(st, function, args, nargs); })
+                                 [=](benchmark::State &st) {
+                                     time_plugin(st, function, args, nargs);
+                                 })
         ->Threads(1)
         ->Threads(2)
         ->Threads(4)
@@ -191,9 +204,10 @@ void add_thread_row(const std::string &function, const std::string &label, T... 
         ->UseRealTime();
 }
 
-// The raw computations of the GSL-backed functions: the GSL call in the
-// `_e` form that the exports use, its value taken as they take it (NaN on a
-// domain error), and the sign and zero steps of the trigonometric integrals.
+// The raw computations of the GSL-backed functions other than gsl_Am: the
+// GSL call in the `_e` form that the exports use, its value taken as they
+// take it (NaN on a domain error), and the sign and zero steps of the
+// trigonometric integrals.
 double value_of(int status, const gsl_sf_result &r) { return status == GSL_EDOM ? NAN : r.val; }
 double raw_Jn(int n, double x)
 {
@@ -237,35 +251,6 @@ double raw_Ati(double x)
     gsl_sf_result r;
     return value_of(gsl_sf_atanint_e(x, &r), r);
 }
-// REFERENCE KERNEL of the amplitude (a bench-local copy of the computation
-// of gsl_Am, checked bit for bit against the export): sn and cn from
-// gsl_sf_elljac_e, the quarter period K from gsl_sf_ellint_Kcomp_e, and the
-// continuous angle n pi + atan2((-1)^n sn, (-1)^n cn), n = round(u / 2K).
-double raw_Am(double u, double k)
-{
-    const double m = k * k;
-    double sn = 0.0;
-    double cn = 0.0;
-    double dn = 0.0;
-    if (gsl_sf_elljac_e(u, m, &sn, &cn, &dn) != GSL_SUCCESS)
-        return NAN;
-    if (m < 2.0 * GSL_DBL_EPSILON)
-        return u;
-    if (1.0 - m < 2.0 * GSL_DBL_EPSILON)
-        return std::atan2(sn, cn);
-    gsl_sf_result K;
-    if (gsl_sf_ellint_Kcomp_e(std::fabs(k), GSL_PREC_DOUBLE, &K) != GSL_SUCCESS)
-        return NAN;
-    const double q = u / (2.0 * K.val);
-    constexpr long double pi_l = 3.141592653589793238462643383279502884L;
-    if (!(std::fabs(q) < 4503599627370496.0))
-        return static_cast<double>(q * pi_l);
-    const double n = std::round(q);
-    const double flip = (std::fmod(n, 2.0) != 0.0) ? -1.0 : 1.0;
-    const double angle = std::atan2(flip * sn, flip * cn);
-    return static_cast<double>(static_cast<long double>(n) * pi_l + angle);
-}
-
 std::string fmt(const char *f, double v)
 {
     char b[64];
@@ -273,66 +258,59 @@ std::string fmt(const char *f, double v)
     return b;
 }
 
+// The raw computations of the native functions: the library's algorithms,
+// narrowed to double once, as the exports store them.
+double raw_Hn(int n, double x) { return static_cast<double>(mathphys::hermite(n, x)); }
+double raw_Tn(int n, double x) { return static_cast<double>(mathphys::chebyshev(n, x)); }
+double raw_C(double x) { return static_cast<double>(mathphys::fresnel_c(x)); }
+double raw_S(double x) { return static_cast<double>(mathphys::fresnel_s(x)); }
+
 void register_all()
 {
-    using reference::chebyshev;
-    using reference::hermite;
     // Boundary alone.
     add_boundary_row("Hn", "rejected: nargs 3 for arity 2", {I(1), X(0.5), X(0.5)}, 3);
     add_boundary_row("gsl_Pnm", "rejected: third argument a STRING",
                      {I(3), I(1), value{STRING, {}}}, 3);
-    add_row("Hn", "degree 0 (check, convert, result only)",
-            [](int n, double x) { return hermite(n, x); }, 0, 0.5);
-    add_row("gsl_Si", "x = 0 (zero path, no GSL call)", raw_Si, 0.0);
+    add_row("Hn", "degree 0 (check, convert, result only)", raw_Hn, 0, 0.5);
+    add_gsl_row("gsl_Si", "x = 0 (zero path, no GSL call)", raw_Si, 0.0);
 
     // C and S per regime.
     struct regime {
         const char *name;
         double x;
     };
-    const regime fres[] = {{"series", 0.5},     {"series", 2.5},     {"recurrence", 2.6},
+    const regime fres[] = {{"series", 0.5},      {"series", 2.5},     {"recurrence", 2.6},
                            {"recurrence", 4.99}, {"asymptotic", 5.0}, {"asymptotic", 7.5},
                            {"asymptotic", 1e6}};
     for (const regime &r : fres)
-        add_row("C", std::string(r.name) + ", x = " + fmt("%g", r.x),
-                [](double x) { return reference::fresnel<false>(x); }, r.x);
+        add_row("C", std::string(r.name) + ", x = " + fmt("%g", r.x), raw_C, r.x);
     for (const regime &r : fres)
-        add_row("S", std::string(r.name) + ", x = " + fmt("%g", r.x),
-                [](double x) { return reference::fresnel<true>(x); }, r.x);
+        add_row("S", std::string(r.name) + ", x = " + fmt("%g", r.x), raw_S, r.x);
 
-    // Hn against its degree; the recurrence stops at its first NaN.
-    for (int n : {2, 10, 100, 1000, 2000, 4000, 10000, INT_MAX - 1}) {
-        long long passes = 0;
-        hermite(n, 0.5, &passes);
-        add_row("Hn", "n = " + std::to_string(n) + ", x = 0.5 (" + std::to_string(passes) +
-                          " passes)",
-                [](int k, double x) { return hermite(k, x); }, n, 0.5);
-    }
-    for (int n : {10, 1000, INT_MAX - 1}) {
-        long long passes = 0;
-        hermite(n, 0.0, &passes);
-        add_row("Hn", "n = " + std::to_string(n) + ", x = 0 (" + std::to_string(passes) +
-                          " passes)",
-                [](int k, double x) { return hermite(k, x); }, n, 0.0);
-    }
+    // Hn against its degree; the recurrence stops at its first NaN, so the
+    // largest degrees cost the same bounded time.
+    for (int n : {2, 10, 100, 1000, 2000, 4000, 10000, INT_MAX - 1})
+        add_row("Hn", "n = " + std::to_string(n) + ", x = 0.5", raw_Hn, n, 0.5);
+    for (int n : {10, 1000, INT_MAX - 1})
+        add_row("Hn", "n = " + std::to_string(n) + ", x = 0", raw_Hn, n, 0.0);
 
-    add_row("Tn", "n = 5, x = 0.3", [](int n, double x) { return chebyshev(n, x); }, 5, 0.3);
-    add_row("Tn", "n = 1000, x = 0.7", [](int n, double x) { return chebyshev(n, x); }, 1000,
-            0.7);
-    add_row("Tn", "n = 10, x = 2.5 (|x| > 1)", [](int n, double x) { return chebyshev(n, x); },
-            10, 2.5);
+    add_row("Tn", "n = 5, x = 0.3", raw_Tn, 5, 0.3);
+    add_row("Tn", "n = 1000, x = 0.7", raw_Tn, 1000, 0.7);
+    add_row("Tn", "n = 10, x = 2.5 (|x| > 1)", raw_Tn, 10, 2.5);
 
-    add_row("gsl_Jn", "n = 3, x = 2.5", raw_Jn, 3, 2.5);
-    add_row("gsl_Jn", "n = 50, x = 100", raw_Jn, 50, 100.0);
-    add_row("gsl_Pn", "n = 10, x = 0.3", raw_Pn, 10, 0.3);
-    add_row("gsl_Pnm", "n = 10, m = 3, x = 0.3", raw_Pnm, 10, 3, 0.3);
-    add_row("gsl_Lna", "n = 10, a = 1.5, x = 3", raw_Lna, 10, 1.5, 3.0);
-    add_row("gsl_Si", "x = 2.5", raw_Si, 2.5);
-    add_row("gsl_Si", "x = 50", raw_Si, 50.0);
-    add_row("gsl_Ci", "x = 2.5", raw_Ci, 2.5);
-    add_row("gsl_Ci", "x = 50", raw_Ci, 50.0);
-    add_row("gsl_Ati", "x = 2.5", raw_Ati, 2.5);
-    add_row("gsl_Am", "u = 1.2, k = 0.7", raw_Am, 1.2, 0.7);
+    add_gsl_row("gsl_Jn", "n = 3, x = 2.5", raw_Jn, 3, 2.5);
+    add_gsl_row("gsl_Jn", "n = 50, x = 100", raw_Jn, 50, 100.0);
+    add_gsl_row("gsl_Pn", "n = 10, x = 0.3", raw_Pn, 10, 0.3);
+    add_gsl_row("gsl_Pnm", "n = 10, m = 3, x = 0.3", raw_Pnm, 10, 3, 0.3);
+    add_gsl_row("gsl_Lna", "n = 10, a = 1.5, x = 3", raw_Lna, 10, 1.5, 3.0);
+    add_gsl_row("gsl_Si", "x = 2.5", raw_Si, 2.5);
+    add_gsl_row("gsl_Si", "x = 50", raw_Si, 50.0);
+    add_gsl_row("gsl_Ci", "x = 2.5", raw_Ci, 2.5);
+    add_gsl_row("gsl_Ci", "x = 50", raw_Ci, 50.0);
+    add_gsl_row("gsl_Ati", "x = 2.5", raw_Ati, 2.5);
+    // The library's amplitude over the shared libgsl: checked like the raw
+    // GSL calls, since its sn, cn and K come from that copy of GSL.
+    add_gsl_row("gsl_Am", "u = 1.2, k = 0.7", mathphys::amplitude, 1.2, 0.7);
 
     add_thread_row("Hn", "n = 100, x = 0.5", 100, 0.5);
     add_thread_row("C", "recurrence, x = 3.7", 3.7);
@@ -340,77 +318,23 @@ void register_all()
     add_thread_row("gsl_Am", "u = 1.2, k = 0.7", 1.2, 0.7);
 }
 
-// The reference kernels must compute exactly what the exports compute.
-void check_kernels()
+// The raw GSL calls go to the shared libgsl, the exports to the plug-in's own
+// copy: on every benchmarked point both must give the same bits, or the two
+// columns do not time the same computation.
+void check_gsl_rows()
 {
-    struct probe {
-        const char *name;
-        int arity;
-    };
-    auto export_of = [](const char *name, std::vector<value> args, double &out) {
-        const mathphys_function f = resolve(name);
-        if (f == nullptr)
-            return false;
-        const value r = f(static_cast<int>(args.size()), args.data(), nullptr);
-        out = r.v.cmplx_val.real;
-        return r.type == CMPLX;
-    };
-    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     long checked = 0;
-    auto note = [&](const char *name, const std::string &what) {
-        if (kernel_mismatch().insert(name).second)
-            std::fprintf(stderr, "reference kernel of %s differs from the export at %s\n", name,
-                         what.c_str());
-    };
-    std::vector<double> xs;
-    for (int i = -400; i <= 400; ++i)
-        xs.push_back(i / 40.0 + i * 1e-7);
-    for (double x : {2.5, std::nextafter(2.5, 9.0), std::nextafter(5.0, 0.0), 5.0, 1e3, 1e6, 1e9,
-                     1e300, 0.0, -0.0, 5e-324, 1e-10})
-        xs.push_back(x);
-    for (double x : xs) {
-        double got;
-        if (export_of("C", {X(x)}, got)) {
-            ++checked;
-            if (!same(got, reference::fresnel<false>(x)))
-                note("C", fmt("x = %.17g", x));
-        }
-        if (export_of("S", {X(x)}, got)) {
-            ++checked;
-            if (!same(got, reference::fresnel<true>(x)))
-                note("S", fmt("x = %.17g", x));
-        }
+    for (const row &r : rows()) {
+        if (!r.agrees)
+            continue;
+        ++checked;
+        if (!r.agrees() && raw_mismatch().insert(r.function).second)
+            std::fprintf(stderr, "raw GSL call of %s differs from the export at %s\n",
+                         r.function.c_str(), r.label.c_str());
     }
-    for (int n : {0, 1, 2, 3, 7, 20, 50, 100, 1000, 5000, INT_MAX - 1, -1, -5})
-        for (double x : {-10.0, -1.0, -0.3, 0.0, 0.5, 0.9, 1.0, 1.5, 4.0, 10.0}) {
-            double got;
-            if (export_of("Hn", {I(n), X(x)}, got)) {
-                ++checked;
-                if (!same(got, reference::hermite(n, x)))
-                    note("Hn", "n = " + std::to_string(n) + fmt(", x = %g", x));
-            }
-            if (export_of("Tn", {I(n), X(x)}, got)) {
-                ++checked;
-                if (!same(got, reference::chebyshev(n, x)))
-                    note("Tn", "n = " + std::to_string(n) + fmt(", x = %g", x));
-            }
-        }
-    for (double u = -30.0; u <= 30.0; u += 0.37)
-        for (double k : {-1.0, -0.999, -0.5, 0.0, 1e-9, 0.3, 0.7, 0.99, 1.0}) {
-            double got;
-            if (export_of("gsl_Am", {X(u), X(k)}, got)) {
-                ++checked;
-                if (!same(got, raw_Am(u, k)))
-                    note("gsl_Am", fmt("u = %g", u) + fmt(", k = %g", k));
-            }
-        }
-    for (const row &r : rows())
-        if (!r.agrees())
-            note(r.function.c_str(), r.label + " (benchmarked point)");
     std::fprintf(stderr,
-                 "raw computations checked against the exports on %ld calls and every "
-                 "benchmarked point: %s\n",
-                 checked, kernel_mismatch().empty() ? "all agree bit for bit" : "MISMATCHES");
+                 "raw GSL calls checked against the exports on %ld benchmarked points: %s\n",
+                 checked, raw_mismatch().empty() ? "all agree bit for bit" : "MISMATCHES");
 }
 
 // Console output as usual, then the two tables.
@@ -486,10 +410,10 @@ private:
                     label += '\\';
                 label += ch;
             }
-            if (kernel_mismatch().count(r.function) != 0)
+            if (raw_mismatch().count(r.function) != 0)
                 label += " (raw result differs from the export!)";
-            o << "| `" << r.function << "` | " << label << " | " << fmt("%.1f", p->second)
-              << " | " << raw << " | " << diff << " |\n";
+            o << "| `" << r.function << "` | " << label << " | " << fmt("%.1f", p->second) << " | "
+              << raw << " | " << diff << " |\n";
         }
         bool header = false;
         for (const std::string &id : thread_rows()) {
@@ -543,7 +467,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&n, rest.data());
     if (benchmark::ReportUnrecognizedArguments(n, rest.data()))
         return 1;
-    check_kernels();
+    check_gsl_rows();
     table_reporter reporter(markdown);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -1,21 +1,7 @@
 // Hn(n, x): the Hermite polynomial H_n(x), physicists' normalisation.
-//
-// Method: the three-term recurrence
-//     H_0 = 1,  H_1 = 2x,  H_{k+1} = 2x * H_k - 2k * H_{k-1},
-// in long double, each product rounded, then their difference rounded (never
-// fused); only the final store narrows to double.
-//   n = 0        : 1 at every point, NaN and infinities included.
-//   n = 1        : 2x.
-//   n >= 2       : n - 1 passes, i2 = 2, 4, ..., 2n - 2.
-//   n < 0        : the loop does not run and the result is 0.
-//
-// Large degrees: the loop bound 2n is formed in 64 bits, so every degree up
-// to INT_MAX runs its n - 1 passes (2n would overflow an int from 2^30 on).
-// |H_k(x)| grows at least like sqrt(2^k k!) for every x, so the terms leave
-// the long double range within a few thousand passes; from then on the
-// recurrence meets inf - inf (or 0 * inf at x = 0) and is NaN, and NaN
-// propagates through every later pass.  The loop stops at the first NaN: the
-// result is the same and a degree near INT_MAX costs bounded time.
+// The algorithm and its Method are in hermite.h.
+#include "hermite.h"
+
 #include "plugin.h"
 
 MATHPHYS_EXPORT value Hn(int nargs, const value *arg, void *)
@@ -24,26 +10,5 @@ MATHPHYS_EXPORT value Hn(int nargs, const value *arg, void *)
         return mathphys::rejected();
     const int n = IVAL(arg[0]);
     const long double x = RVAL(arg[1]);
-    const long double x2 = x + x; // exact
-
-    long double Hn;
-    if (n == 0) {
-        Hn = 1.0L;
-    } else if (n == 1) {
-        Hn = x2;
-    } else {
-        const long long n2 = 2LL * n; // below 2 for n < 0: no pass
-        long double H0 = 1.0L;
-        long double H1 = x2;
-        Hn = 0.0L;
-        for (long long i2 = 2; i2 < n2; i2 += 2) {
-            // i2 <= 2^32 converts to long double exactly.
-            Hn = (x2 * H1) - (static_cast<long double>(i2) * H0);
-            H0 = H1;
-            H1 = Hn;
-            if (Hn != Hn)
-                break; // NaN stays NaN for every remaining pass
-        }
-    }
-    return mathphys::result(static_cast<double>(Hn));
+    return mathphys::result(static_cast<double>(mathphys::hermite(n, x)));
 }
