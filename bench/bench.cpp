@@ -43,45 +43,19 @@
 #include "native/chebyshev.h"
 #include "native/fresnel.h"
 #include "native/hermite.h"
+#include "tests/plugin.h"
 
 namespace {
 
-void *plugin()
-{
-    static void *handle = [] {
-        const char *path = std::getenv("MATHPHYS_PLUGIN");
-        if (path == nullptr || *path == '\0')
-            path = MATHPHYS_PLUGIN_PATH;
-        void *h = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-        if (h == nullptr) {
-            std::fprintf(stderr, "cannot load %s: %s\n", path, dlerror());
-            std::exit(2);
-        }
-        return h;
-    }();
-    return handle;
-}
+using mptest::I;
+using mptest::X;
 
 // nullptr when the plug-in does not (yet) export `name`.
 mathphys_function resolve(const std::string &name)
 {
-    return reinterpret_cast<mathphys_function>(dlsym(plugin(), name.c_str()));
+    return reinterpret_cast<mathphys_function>(dlsym(mptest::library(), name.c_str()));
 }
 
-value I(int i)
-{
-    value a{};
-    a.type = INTGR;
-    a.v.int_val = i;
-    return a;
-}
-value X(double re)
-{
-    value a{};
-    a.type = CMPLX;
-    a.v.cmplx_val.real = re;
-    return a;
-}
 value to_value(int i) { return I(i); }
 value to_value(double d) { return X(d); }
 
