@@ -96,8 +96,11 @@ TEST(GslIntegerOrder, DomainErrorsAreNanAndPrintNothing)
         {"gsl_Pnm", {I(INT_MAX), I(1 << 30), X(0.5)}, inf},
         {"gsl_Pnm", {I(INT_MAX), I(INT_MAX - 1), X(0.5)}, inf},
         // Beyond degree 2^30 GSL's recurrence cannot form its coefficients
-        // in int: no value where the result would not overflow.
-        {"gsl_Pnm", {I((1 << 30) + 1), I(0), X(0.5)}, nan_},
+        // in int: order 0 is P_n, other orders have no value where the
+        // result would not overflow.
+        {"gsl_Pnm", {I((1 << 30) + 1), I(0), X(0.5)}, gsl_sf_legendre_Pl((1 << 30) + 1, 0.5)},
+        {"gsl_Pnm", {I(INT_MAX), I(0), X(1.0)}, 1.0},
+        {"gsl_Pnm", {I(INT_MAX), I(0), X(-1.0)}, -1.0},
         {"gsl_Pnm", {I(INT_MAX), I(3), X(-0.25)}, nan_},
         {"gsl_Jn", {I(INT_MAX), X(1.0)}, 0.0}, // underflow
         {"gsl_Jn", {I(INT_MIN), X(1.0)}, nan_},

@@ -12,9 +12,11 @@
 //     upward recurrence in ell, whose coefficient 2 ell - 1 it forms in int.
 //     Up to n = 2^30 that fits, and the call goes to GSL as it is.  Beyond
 //     2^30 it would overflow (GSL's values there are wrong, and take 14 s
-//     to come), so there the same overflow estimate is made here in double,
-//     where n + m cannot overflow: it gives GSL's overflow value +inf where it
-//     applies, and NaN where GSL's recurrence cannot give a value.
+//     to come), so there the order 0 is P_n itself, which GSL evaluates
+//     without the recurrence; for other orders the same overflow estimate is
+//     made here in double, where n + m cannot overflow: it gives GSL's
+//     overflow value +inf where it applies, and NaN where GSL's recurrence
+//     cannot give a value.
 //   - For n = m GSL's estimate is 0 * log 0 = NaN, so it never bails out and
 //     builds P_m^m by a loop of m steps, which never ends at m = INT_MAX.
 //     Beyond loop_degree_limit the closed form
@@ -94,10 +96,13 @@ MATHPHYS_EXPORT value gsl_Pnm(int nargs, const value *arg, void *)
         return mathphys::result(mathphys::not_a_number);
     if (n == m && m > mathphys::loop_degree_limit)
         return mathphys::result(legendre_Pmm(m, x));
-    if (n != m && n > recurrence_degree_limit)
-        return mathphys::result(legendre_overflows(n, m) ? INFINITY : mathphys::not_a_number);
-
     gsl_sf_result P;
+    if (n != m && n > recurrence_degree_limit) {
+        if (m != 0)
+            return mathphys::result(legendre_overflows(n, m) ? INFINITY : mathphys::not_a_number);
+        // P_n^0 = P_n, which GSL evaluates without the recurrence.
+        return mathphys::result(mathphys::gsl_value(gsl_sf_legendre_Pl_e(n, x, &P), P));
+    }
     const int status = gsl_sf_legendre_Plm_e(n, m, x, &P);
     return mathphys::result(mathphys::gsl_value(status, P));
 }
