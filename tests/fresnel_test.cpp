@@ -134,8 +134,7 @@ TEST(Fresnel, SpecialValues)
             const double want = name[0] == 'C' ? r.c : r.s;
             ASSERT_EQ(got.type, CMPLX);
             EXPECT_TRUE(same_bits(got.v.cmplx_val.real, want))
-                << name << "(" << RVAL(r.x) << ") = " << got.v.cmplx_val.real << ", want "
-                << want;
+                << name << "(" << RVAL(r.x) << ") = " << got.v.cmplx_val.real << ", want " << want;
             EXPECT_TRUE(same_bits(got.v.cmplx_val.imag, 0.0)) << name << "(" << RVAL(r.x) << ")";
         }
     }

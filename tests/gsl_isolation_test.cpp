@@ -33,22 +33,22 @@ struct error_case {
 const std::vector<error_case> &error_cases()
 {
     static const std::vector<error_case> cases = {
-        {"gsl_Jn", {I(INT_MAX), X(1.0)}},           // underflow
-        {"gsl_Jn", {I(3), X(1e-300)}},              // underflow
-        {"gsl_Pn", {I(3), X(2.0)}},                 // domain
-        {"gsl_Pn", {I(-4), X(0.5)}},                // domain
-        {"gsl_Pnm", {I(5), I(2), X(1.5)}},          // domain
-        {"gsl_Pnm", {I(400), I(300), X(0.5)}},      // overflow
-        {"gsl_Pnm", {I(200), I(200), X(0.5)}},      // P_m^m beyond the double range
-        {"gsl_Lna", {I(-2), X(0.5), X(1.0)}},       // domain
-        {"gsl_Lna", {I(200), X(0.5), X(-1e300)}},   // overflow
-        {"gsl_Lna", {I(60000), X(0.5), X(1e290)}},  // overflow
+        {"gsl_Jn", {I(INT_MAX), X(1.0)}},          // underflow
+        {"gsl_Jn", {I(3), X(1e-300)}},             // underflow
+        {"gsl_Pn", {I(3), X(2.0)}},                // domain
+        {"gsl_Pn", {I(-4), X(0.5)}},               // domain
+        {"gsl_Pnm", {I(5), I(2), X(1.5)}},         // domain
+        {"gsl_Pnm", {I(400), I(300), X(0.5)}},     // overflow
+        {"gsl_Pnm", {I(200), I(200), X(0.5)}},     // P_m^m beyond the double range
+        {"gsl_Lna", {I(-2), X(0.5), X(1.0)}},      // domain
+        {"gsl_Lna", {I(200), X(0.5), X(-1e300)}},  // overflow
+        {"gsl_Lna", {I(60000), X(0.5), X(1e290)}}, // overflow
         {"gsl_Si", {X(1e308)}},
         {"gsl_Ci", {X(4.9e-324)}},
         {"gsl_Ci", {X(1e308)}},
         {"gsl_Ati", {X(-1e308)}},
-        {"gsl_Am", {X(1.0), I(2)}},                 // domain
-        {"gsl_Am", {X(1.0), X(-1.5)}},              // domain
+        {"gsl_Am", {X(1.0), I(2)}},    // domain
+        {"gsl_Am", {X(1.0), X(-1.5)}}, // domain
     };
     return cases;
 }
@@ -71,7 +71,8 @@ TEST(GslIsolation, PluginErrorsNeverReachTheHostHandler)
         threads.emplace_back([&bad] {
             for (int round = 0; round < 200; ++round) {
                 for (const error_case &c : error_cases()) {
-                    const value v = function(c.name)(static_cast<int>(c.args.size()), c.args.data(), nullptr);
+                    const value v = function(c.name)(static_cast<int>(c.args.size()), c.args.data(),
+                                                     nullptr);
                     if (v.type != CMPLX)
                         bad.fetch_add(1);
                 }

@@ -51,8 +51,8 @@ void expect_rows(std::initializer_list<row> rows)
         ASSERT_EQ(r.type, CMPLX) << c.name;
         EXPECT_TRUE(same_bits(r.v.cmplx_val.imag, 0.0)) << c.name;
         EXPECT_TRUE(same_bits(r.v.cmplx_val.real, c.want))
-            << c.name << " row " << (&c - rows.begin()) << ": got " << r.v.cmplx_val.real << ", want "
-            << c.want;
+            << c.name << " row " << (&c - rows.begin()) << ": got " << r.v.cmplx_val.real
+            << ", want " << c.want;
     }
 }
 
@@ -107,10 +107,12 @@ TEST(GslIntegerOrder, DomainErrorsAreNanAndPrintNothing)
     };
     std::vector<double> got;
     for (const row &c : rows)
-        got.push_back(real_of(function(c.name)(static_cast<int>(c.args.size()), c.args.data(), nullptr)));
+        got.push_back(
+            real_of(function(c.name)(static_cast<int>(c.args.size()), c.args.data(), nullptr)));
     EXPECT_EQ(out.end(), 0) << out.text();
     for (std::size_t i = 0; i < rows.size(); ++i)
-        EXPECT_TRUE(same_bits(got[i], rows[i].want)) << rows[i].name << " row " << i << ": " << got[i];
+        EXPECT_TRUE(same_bits(got[i], rows[i].want))
+            << rows[i].name << " row " << i << ": " << got[i];
     // GSL's own overflow value agrees where GSL can be asked.
     gsl_sf_result r;
     EXPECT_EQ(gsl_sf_legendre_Plm_e(400, 300, 0.5, &r), GSL_EOVRFLW);
@@ -143,8 +145,8 @@ TEST(GslIntegerOrder, SectoralLegendreClosedForm)
         // 1 - x^2 = t0 puts ln |P_m^m| = m ln 2 + ln Gamma(m + 1/2) / Gamma(1/2)
         // + (m/2) ln t0 at zero.
         const double dm = m;
-        const double t0 =
-            std::exp(-2.0 * (dm * M_LN2 + std::lgamma(dm + 0.5) - std::lgamma(0.5)) / dm);
+        const double t0 = std::exp(-2.0 * (dm * M_LN2 + std::lgamma(dm + 0.5) - std::lgamma(0.5)) /
+                                   dm);
         for (double t : {t0, t0 * 1.0005, t0 * 0.9995}) {
             const double x = std::sqrt(1.0 - t);
             for (double s : {x, -x}) {
@@ -152,11 +154,13 @@ TEST(GslIntegerOrder, SectoralLegendreClosedForm)
                 const double P1 = real("gsl_Pnm", {I(m + 1), I(m + 1), X(s)});
                 ASSERT_TRUE(std::isfinite(P) && P != 0.0) << m << " " << s;
                 const double circle = (1.0 - s) * (1.0 + s); // 1 - s is exact
-                EXPECT_NEAR(P1 / P / (-(2.0 * m + 1.0) * std::sqrt(circle)), 1.0, 1e-8) << m << " " << s;
+                EXPECT_NEAR(P1 / P / (-(2.0 * m + 1.0) * std::sqrt(circle)), 1.0, 1e-8)
+                    << m << " " << s;
             }
         }
         for (double s : {0.5, 0.0, -0.999, 1.0, -1.0})
-            EXPECT_TRUE(same_bits(real("gsl_Pnm", {I(m), I(m), X(s)}), gsl_sf_legendre_Plm(m, m, s)))
+            EXPECT_TRUE(
+                same_bits(real("gsl_Pnm", {I(m), I(m), X(s)}), gsl_sf_legendre_Plm(m, m, s)))
                 << m << " " << s;
     }
     // At m = INT_MAX, where GSL's loop would never end: (-1)^m inf and (-1)^m 0.
@@ -185,7 +189,8 @@ TEST(GslIntegerOrder, LaguerreAtZeroClosedFormMatchesGsl)
     for (int n : {limit + 1, limit + 2, INT_MAX}) {
         const double dn = n, parity = (n % 2 != 0) ? -1.0 : 1.0;
         EXPECT_TRUE(same_bits(real("gsl_Lna", {I(n), X(-dn - 1.0), X(0.0)}), parity)) << n;
-        EXPECT_NEAR(real("gsl_Lna", {I(n), X(-dn - 2.0), X(0.0)}) / (parity * (dn + 1.0)), 1.0, 1e-13)
+        EXPECT_NEAR(real("gsl_Lna", {I(n), X(-dn - 2.0), X(0.0)}) / (parity * (dn + 1.0)), 1.0,
+                    1e-13)
             << n;
     }
     // At INT_MAX, where GSL's loop would never end: the ratio of neighbours
@@ -245,10 +250,7 @@ TEST(GslIntegrals, NanIsNotTakenForZero)
 
 double am(double u, double k) { return real("gsl_Am", {X(u), X(k)}); }
 
-double quarter_period(double k)
-{
-    return gsl_sf_ellint_Kcomp(k, GSL_PREC_DOUBLE);
-}
+double quarter_period(double k) { return gsl_sf_ellint_Kcomp(k, GSL_PREC_DOUBLE); }
 
 const double moduli[] = {1e-9, 0.1, 0.5, 0.8, 0.9, 0.99, 0.999999, 0.99999999999};
 
@@ -329,8 +331,12 @@ TEST(GslAmplitude, DomainErrorAndNanAreNanAndPrintNothing)
     output_capture out;
     out.begin();
     const double over = std::nextafter(1.0, 2.0);
-    const double r[] = {real("gsl_Am", {I(1), I(2)}),      am(1.0, over),  am(0.0, -2.0),
-                        am(1.0, inf),                     am(nan_, 0.5),  am(1.0, nan_),
+    const double r[] = {real("gsl_Am", {I(1), I(2)}),
+                        am(1.0, over),
+                        am(0.0, -2.0),
+                        am(1.0, inf),
+                        am(nan_, 0.5),
+                        am(1.0, nan_),
                         am(nan_, 0.0)};
     EXPECT_EQ(out.end(), 0) << out.text();
     for (double v : r)

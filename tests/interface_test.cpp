@@ -13,7 +13,7 @@ using namespace mptest;
 namespace {
 
 // Codes that are neither INTGR nor CMPLX, inside and outside the enumeration.
-const int bad_codes[] = {0,  -1,   STRING,  DATABLOCK, INVALID_VALUE, INVALID_NAME,
+const int bad_codes[] = {0, -1,   STRING,  DATABLOCK, INVALID_VALUE, INVALID_NAME,
                          7, 1000, INT_MIN, INT_MAX};
 
 // A valid argument for each position: a small degree first, then points
@@ -148,8 +148,8 @@ TEST(Conversion, ExportsConvertByRole)
     // RVAL on the point: INT_MAX arrives exactly, so 2x = 2^32 - 2.
     EXPECT_EQ(real_of(call("Hn", {I(1), I(INT_MAX)})), 4294967294.0);
     // The imaginary part of the point is ignored.
-    EXPECT_TRUE(same_bits(real_of(call("Tn", {I(3), X(0.3, 8.0)})),
-                          real_of(call("Tn", {I(3), X(0.3)}))));
+    EXPECT_TRUE(
+        same_bits(real_of(call("Tn", {I(3), X(0.3, 8.0)})), real_of(call("Tn", {I(3), X(0.3)}))));
 }
 
 } // namespace

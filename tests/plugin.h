@@ -132,8 +132,8 @@ public:
     guarded_records()
     {
         page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-        void *m = mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                       -1, 0);
+        void *m = mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1,
+                       0);
         if (m == MAP_FAILED)
             std::abort();
         base_ = static_cast<char *>(m);

@@ -93,7 +93,8 @@ TEST(Hermite, ExactAtIntegerPoints)
 // and ends in NaN once its terms overflow, at any point, in bounded time.
 TEST(Hermite, HugeDegreesEndInNaN)
 {
-    const double points[] = {0.0, -0.0, 0.5, -3.0, 1e-300, DBL_TRUE_MIN, 1e300, DBL_MAX, inf, -inf, nan_};
+    const double points[] = {0.0,   -0.0,    0.5, -3.0, 1e-300, DBL_TRUE_MIN,
+                             1e300, DBL_MAX, inf, -inf, nan_};
     for (int n : {1 << 30, INT_MAX - 1, INT_MAX})
         for (double x : points)
             EXPECT_TRUE(std::isnan(real_of(call("Hn", {I(n), X(x)})))) << n << " " << x;
@@ -120,12 +121,14 @@ TEST(Chebyshev, ValuesOnTheInterval)
                       });
     // Even in the degree: T_-n = T_n, bit for bit.
     for (double x : {-0.9, -0.3, 0.1, 0.77, 2.5, -3.0})
-        EXPECT_TRUE(same_bits(real_of(call("Tn", {I(-3), X(x)})), real_of(call("Tn", {I(3), X(x)}))))
+        EXPECT_TRUE(
+            same_bits(real_of(call("Tn", {I(-3), X(x)})), real_of(call("Tn", {I(3), X(x)}))))
             << x;
     // cos(n arccos x) against the closed forms within a few ulps.
     for (double x = -1.0; x <= 1.0; x += 1.0 / 64) {
         EXPECT_NEAR(real_of(call("Tn", {I(3), X(x)})), 4 * x * x * x - 3 * x, 4e-16) << x;
-        EXPECT_NEAR(real_of(call("Tn", {I(4), X(x)})), 8 * x * x * x * x - 8 * x * x + 1, 4e-16) << x;
+        EXPECT_NEAR(real_of(call("Tn", {I(4), X(x)})), 8 * x * x * x * x - 8 * x * x + 1, 4e-16)
+            << x;
     }
 }
 

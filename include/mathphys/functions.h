@@ -11,20 +11,20 @@
 
 #include "value.h"
 
-#define MATHPHYS_FUNCTIONS(X)                                                          \
-    X(Hn, 2, "degree n (IVAL)", "point x (RVAL)", "", "Hermite polynomial H_n(x)")     \
-    X(Tn, 2, "degree n (IVAL)", "point x (RVAL)", "", "Chebyshev polynomial T_n(x)")   \
-    X(C, 1, "point x (RVAL)", "", "", "Fresnel cosine integral C(x)")                  \
-    X(S, 1, "point x (RVAL)", "", "", "Fresnel sine integral S(x)")                    \
-    X(gsl_Jn, 2, "order n (IVAL)", "point x (RVAL)", "", "Bessel function J_n(x)")     \
+#define MATHPHYS_FUNCTIONS(X)                                                           \
+    X(Hn, 2, "degree n (IVAL)", "point x (RVAL)", "", "Hermite polynomial H_n(x)")      \
+    X(Tn, 2, "degree n (IVAL)", "point x (RVAL)", "", "Chebyshev polynomial T_n(x)")    \
+    X(C, 1, "point x (RVAL)", "", "", "Fresnel cosine integral C(x)")                   \
+    X(S, 1, "point x (RVAL)", "", "", "Fresnel sine integral S(x)")                     \
+    X(gsl_Jn, 2, "order n (IVAL)", "point x (RVAL)", "", "Bessel function J_n(x)")      \
     X(gsl_Pn, 2, "degree n (IVAL)", "point x (RVAL)", "", "Legendre polynomial P_n(x)") \
-    X(gsl_Pnm, 3, "degree n (IVAL)", "order m (IVAL)", "point x (RVAL)",               \
-      "associated Legendre function P_n^m(x)")                                         \
-    X(gsl_Lna, 3, "degree n (IVAL)", "parameter a (RVAL)", "point x (RVAL)",           \
-      "generalised Laguerre polynomial L_n^a(x)")                                      \
-    X(gsl_Si, 1, "point x (RVAL)", "", "", "sine integral Si(x)")                      \
-    X(gsl_Ci, 1, "point x (RVAL)", "", "", "cosine integral Ci(x)")                    \
-    X(gsl_Ati, 1, "point x (RVAL)", "", "", "arctangent integral Ati(x)")              \
+    X(gsl_Pnm, 3, "degree n (IVAL)", "order m (IVAL)", "point x (RVAL)",                \
+      "associated Legendre function P_n^m(x)")                                          \
+    X(gsl_Lna, 3, "degree n (IVAL)", "parameter a (RVAL)", "point x (RVAL)",            \
+      "generalised Laguerre polynomial L_n^a(x)")                                       \
+    X(gsl_Si, 1, "point x (RVAL)", "", "", "sine integral Si(x)")                       \
+    X(gsl_Ci, 1, "point x (RVAL)", "", "", "cosine integral Ci(x)")                     \
+    X(gsl_Ati, 1, "point x (RVAL)", "", "", "arctangent integral Ati(x)")               \
     X(gsl_Am, 2, "argument u (RVAL)", "modulus k (RVAL)", "", "Jacobi amplitude am(u | k^2)")
 
 #ifdef __cplusplus

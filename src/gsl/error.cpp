@@ -11,6 +11,7 @@
 // the function simply returns its status, which the caller reads.
 #include <gsl/gsl_errno.h>
 
-extern "C" __attribute__((visibility("hidden"))) void gsl_error(const char *, const char *, int, int)
+extern "C" __attribute__((visibility("hidden"))) void gsl_error(const char *, const char *, int,
+                                                                int)
 {
 }

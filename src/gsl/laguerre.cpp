@@ -51,7 +51,8 @@ double ln_rising(double z, double t)
 {
     const double ratio = t / z;
     const double ln_ratio = ratio > -0.5 ? std::log1p(ratio) : std::log((z + t) / z);
-    return t * (std::log(z) - 1.0) + (z + t - 0.5) * ln_ratio + (stirling_remainder(z + t) - stirling_remainder(z));
+    return t * (std::log(z) - 1.0) + (z + t - 0.5) * ln_ratio +
+           (stirling_remainder(z + t) - stirling_remainder(z));
 }
 
 // (n + c choose n) = (n + 1)_c / Gamma(c + 1) for c > -n - 1, c not a

@@ -29,9 +29,9 @@
 // A NaN point gives NaN for both functions.
 #include <cmath>
 
+#include <gsl/gsl_machine.h>
 #include <gsl/gsl_sf_gamma.h>
 #include <gsl/gsl_sf_legendre.h>
-#include <gsl/gsl_machine.h>
 
 #include "gsl_call.h"
 #include "plugin.h"
@@ -64,8 +64,8 @@ bool legendre_overflows(int n, int m)
     const double l = n;
     const double dif = l - m;
     const double sum = l + m;
-    const double exp_check =
-        0.5 * std::log(2.0 * l + 1.0) + 0.5 * dif * (std::log(dif) - 1.0) - 0.5 * sum * (std::log(sum) - 1.0);
+    const double exp_check = 0.5 * std::log(2.0 * l + 1.0) + 0.5 * dif * (std::log(dif) - 1.0) -
+                             0.5 * sum * (std::log(sum) - 1.0);
     return exp_check < GSL_LOG_DBL_MIN + 10.0;
 }
 
