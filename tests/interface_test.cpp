@@ -5,6 +5,9 @@
 #include <cfenv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <set>
+#include <string>
 
 #include "plugin.h"
 
@@ -150,6 +153,27 @@ TEST(Conversion, ExportsConvertByRole)
     // The imaginary part of the point is ignored.
     EXPECT_TRUE(
         same_bits(real_of(call("Tn", {I(3), X(0.3, 8.0)})), real_of(call("Tn", {I(3), X(0.3)}))));
+}
+
+// The dynamic symbol table defines the twelve functions and nothing else:
+// GSL, the C++ runtime and every helper stay private to the plug-in.
+TEST(Exports, DynamicSymbolTableHoldsExactlyTheFunctions)
+{
+    const std::string command = "nm -D --defined-only '" MATHPHYS_PLUGIN_PATH "'";
+    FILE *nm = popen(command.c_str(), "r");
+    ASSERT_NE(nm, nullptr);
+    std::set<std::string> defined;
+    char line[512];
+    while (std::fgets(line, sizeof line, nm) != nullptr) {
+        char address[64], kind[8], name[256];
+        if (std::sscanf(line, "%63s %7s %255s", address, kind, name) == 3)
+            defined.insert(name);
+    }
+    ASSERT_EQ(pclose(nm), 0);
+    std::set<std::string> expected;
+    for (const auto &e : exports())
+        expected.insert(e.name);
+    EXPECT_EQ(defined, expected);
 }
 
 } // namespace
