@@ -23,14 +23,17 @@
 #include <gsl/gsl_sf_legendre.h>
 #include <unistd.h>
 
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -89,7 +92,8 @@ std::set<std::string> &raw_mismatch()
 
 // The call through the plug-in: records in memory, a call through the
 // pointer, a 24-byte record returned.
-void time_plugin(benchmark::State &st, const std::string &name, std::vector<value> args, int nargs)
+void time_plugin(benchmark::State &st, const std::string &name, const std::vector<value> &args,
+                 int nargs)
 {
     const mathphys_function f = resolve(name);
     if (f == nullptr) {
@@ -97,7 +101,7 @@ void time_plugin(benchmark::State &st, const std::string &name, std::vector<valu
         return;
     }
     const value *a = args.data();
-    for (auto _ : st) {
+    for ([[maybe_unused]] auto _ : st) {
         benchmark::DoNotOptimize(a);
         value r = f(nargs, a, nullptr);
         benchmark::DoNotOptimize(r);
@@ -124,7 +128,7 @@ void add_row(const std::string &function, const std::string &label, Raw raw, T..
         // neither fold nor hoist the computation.
         const std::tuple<T...> in{nums...};
         const std::tuple<T...> *p = &in;
-        for (auto _ : st) {
+        for ([[maybe_unused]] auto _ : st) {
             benchmark::DoNotOptimize(p);
             auto r = std::apply(raw, *p);
             benchmark::DoNotOptimize(r);
@@ -145,13 +149,14 @@ void add_gsl_row(const std::string &function, const std::string &label, Raw raw,
         std::vector<value> args = {to_value(nums)...};
         const value r = f(static_cast<int>(args.size()), args.data(), nullptr);
         const double want = raw(nums...);
-        return r.type == CMPLX && std::memcmp(&r.v.cmplx_val.real, &want, sizeof want) == 0;
+        return r.type == CMPLX && std::bit_cast<std::uint64_t>(r.v.cmplx_val.real) ==
+                                      std::bit_cast<std::uint64_t>(want);
     };
 }
 
 // A call through the boundary alone: no raw counterpart.
 void add_boundary_row(const std::string &function, const std::string &label,
-                      std::vector<value> args, int nargs)
+                      const std::vector<value> &args, int nargs)
 {
     const std::string id = function + "/" + label;
     rows().push_back({function, label, id, false, {}});
@@ -214,7 +219,7 @@ double raw_Si(double x)
 double raw_Ci(double x)
 {
     if (x == 0.0)
-        return -INFINITY;
+        return -std::numeric_limits<double>::infinity();
     gsl_sf_result r;
     return value_of(gsl_sf_Ci_e(std::fabs(x), &r), r);
 }
@@ -228,7 +233,10 @@ double raw_Ati(double x)
 std::string fmt(const char *f, double v)
 {
     char b[64];
-    std::snprintf(b, sizeof b, f, v);
+    // A negative count is an encoding error: no text.  A longer one is cut
+    // at the buffer, which is plenty for the numbers in the tables.
+    if (std::snprintf(b, sizeof b, f, v) < 0)
+        return {};
     return b;
 }
 
@@ -303,12 +311,12 @@ void check_gsl_rows()
             continue;
         ++checked;
         if (!r.agrees() && raw_mismatch().insert(r.function).second)
-            std::fprintf(stderr, "raw GSL call of %s differs from the export at %s\n",
-                         r.function.c_str(), r.label.c_str());
+            (void)std::fprintf(stderr, "raw GSL call of %s differs from the export at %s\n",
+                               r.function.c_str(), r.label.c_str());
     }
-    std::fprintf(stderr,
-                 "raw GSL calls checked against the exports on %ld benchmarked points: %s\n",
-                 checked, raw_mismatch().empty() ? "all agree bit for bit" : "MISMATCHES");
+    (void)std::fprintf(stderr,
+                       "raw GSL calls checked against the exports on %ld benchmarked points: %s\n",
+                       checked, raw_mismatch().empty() ? "all agree bit for bit" : "MISMATCHES");
 }
 
 // Console output as usual, then the two tables.
@@ -384,7 +392,7 @@ private:
                     label += '\\';
                 label += ch;
             }
-            if (raw_mismatch().count(r.function) != 0)
+            if (raw_mismatch().contains(r.function))
                 label += " (raw result differs from the export!)";
             o << "| `" << r.function << "` | " << label << " | " << fmt("%.1f", p->second) << " | "
               << raw << " | " << diff << " |\n";

@@ -66,6 +66,7 @@ TEST(GslIsolation, PluginErrorsNeverReachTheHostHandler)
     output_capture out;
     out.begin();
     std::vector<std::thread> threads;
+    threads.reserve(8);
     std::atomic<int> bad{0};
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&bad] {

@@ -106,6 +106,7 @@ TEST(GslIntegerOrder, DomainErrorsAreNanAndPrintNothing)
         {"gsl_Jn", {I(INT_MIN), X(1.0)}, nan_},
     };
     std::vector<double> got;
+    got.reserve(rows.size());
     for (const row &c : rows)
         got.push_back(
             real_of(function(c.name)(static_cast<int>(c.args.size()), c.args.data(), nullptr)));
@@ -292,7 +293,8 @@ TEST(GslAmplitude, SineAndCosineAreSnAndCn)
 {
     for (double k : moduli) {
         const double K = quarter_period(k);
-        for (double t = -7.0; t <= 7.0; t += 0.37) {
+        for (int i = 0; i <= 37; ++i) {
+            const double t = -7.0 + 0.37 * i;
             const double u = t * K;
             double sn, cn, dn;
             ASSERT_EQ(gsl_sf_elljac_e(u, k * k, &sn, &cn, &dn), GSL_SUCCESS);
@@ -318,7 +320,8 @@ TEST(GslAmplitude, ContinuousAndIncreasing)
             EXPECT_LE(hi - lo, 2 * h + 1e-13 * std::fabs(lo)) << at << " " << k;
         }
         double previous = am(-20 * K, k);
-        for (double t = -20.0 + 1.0 / 64.0; t <= 20.0; t += 1.0 / 64.0) {
+        for (int i = -20 * 64 + 1; i <= 20 * 64; ++i) {
+            const double t = i / 64.0;
             const double a = am(t * K, k);
             EXPECT_GT(a, previous) << t << " " << k;
             previous = a;

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -50,6 +51,7 @@ TEST(ArgumentCheck, EveryBadCodeInEveryPositionIsRejected)
                 // follows, so testing a later record, or converting any
                 // record before the check ends, would fault.
                 std::vector<value> args;
+                args.reserve(static_cast<std::size_t>(pos) + 1);
                 for (int i = 0; i < pos; ++i)
                     args.push_back(good_arg(i));
                 args.push_back(of_type(code));
@@ -68,6 +70,7 @@ TEST(ArgumentCheck, EveryMixOfIntegerAndComplexIsAccepted)
         auto f = function(e.name);
         for (int mask = 0; mask < (1 << e.arity); ++mask) {
             std::vector<value> args;
+            args.reserve(static_cast<std::size_t>(e.arity));
             for (int i = 0; i < e.arity; ++i)
                 args.push_back((mask >> i & 1) ? (i == 0 ? X(2.0, -4.0) : X(0.0, 1.0))
                                                : (i == 0 ? I(2) : I(0)));
@@ -113,8 +116,8 @@ TEST(Conversion, IvalTruncatesTowardZeroInEveryRoundingMode)
         // Outside the range of int: a defined, saturated result.
         {X(std::nan("")), 0},
         {X(-std::nan("")), 0},
-        {X(INFINITY), INT_MAX},
-        {X(-INFINITY), INT_MIN},
+        {X(std::numeric_limits<double>::infinity()), INT_MAX},
+        {X(-std::numeric_limits<double>::infinity()), INT_MIN},
         {X(2147483648.0), INT_MAX},
         {X(-2147483649.0), INT_MIN},
         {X(1e300), INT_MAX},
@@ -160,7 +163,8 @@ TEST(Conversion, ExportsConvertByRole)
 TEST(Exports, DynamicSymbolTableHoldsExactlyTheFunctions)
 {
     const std::string command = "nm -D --defined-only '" MATHPHYS_PLUGIN_PATH "'";
-    FILE *nm = popen(command.c_str(), "r");
+    // A fixed command: the tool and the library's path are set at build time.
+    FILE *nm = popen(command.c_str(), "r"); // NOLINT(cert-env33-c)
     ASSERT_NE(nm, nullptr);
     std::set<std::string> defined;
     char line[512];

@@ -37,16 +37,22 @@ inline const std::vector<export_info> &exports()
     return table;
 }
 
-// The plug-in, loaded once per test process the way a host loads it.
+// The plug-in, loaded once per test process the way a host loads it.  The
+// loader runs inside the initialisation of a function-local static, which C++
+// runs exactly once with other callers waiting, so getenv and dlerror are not
+// raced by this code.
 inline void *library()
 {
     static void *handle = [] {
-        const char *path = std::getenv("MATHPHYS_PLUGIN");
+        const char *path = std::getenv("MATHPHYS_PLUGIN"); // NOLINT(concurrency-mt-unsafe)
         if (path == nullptr || *path == '\0')
             path = MATHPHYS_PLUGIN_PATH;
         void *h = dlopen(path, RTLD_NOW | RTLD_LOCAL);
         if (h == nullptr) {
-            std::fprintf(stderr, "cannot load %s: %s\n", path, dlerror());
+            const char *why = dlerror(); // NOLINT(concurrency-mt-unsafe)
+            // A failed diagnostic print just before abort() has nothing
+            // better to do.
+            (void)std::fprintf(stderr, "cannot load %s: %s\n", path, why);
             std::abort();
         }
         return h;
@@ -58,7 +64,7 @@ inline mathphys_function function(const char *name)
 {
     void *sym = dlsym(library(), name);
     if (sym == nullptr) {
-        std::fprintf(stderr, "the plug-in does not export %s\n", name);
+        (void)std::fprintf(stderr, "the plug-in does not export %s\n", name);
         std::abort();
     }
     return reinterpret_cast<mathphys_function>(sym);

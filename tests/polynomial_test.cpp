@@ -73,12 +73,13 @@ TEST(Hermite, ExactAtIntegerPoints)
     auto fits = [&](i128 v) { return v < big && v > -big; };
     int checked = 0;
     for (int x = -4; x <= 4; ++x) {
-        i128 h0 = 1, h1 = 2 * x;
+        const i128 two_x = 2 * static_cast<i128>(x);
+        i128 h0 = 1, h1 = two_x;
         for (int n = 2; n <= 80; ++n) {
-            const i128 a = 2 * x * h1, b = 2 * static_cast<i128>(n - 1) * h0, h = a - b;
+            const i128 a = two_x * h1, b = 2 * static_cast<i128>(n - 1) * h0, h = a - b;
             if (!fits(a) || !fits(b) || !fits(h))
                 break;
-            const double want = static_cast<double>(static_cast<long double>(h));
+            const auto want = static_cast<double>(static_cast<long double>(h));
             // Compared as numbers: at x = 0 the odd degrees come out as -0.
             EXPECT_EQ(real_of(call("Hn", {I(n), I(x)})), want) << n << " " << x;
             ++checked;
@@ -125,7 +126,8 @@ TEST(Chebyshev, ValuesOnTheInterval)
             same_bits(real_of(call("Tn", {I(-3), X(x)})), real_of(call("Tn", {I(3), X(x)}))))
             << x;
     // cos(n arccos x) against the closed forms within a few ulps.
-    for (double x = -1.0; x <= 1.0; x += 1.0 / 64) {
+    for (int i = -64; i <= 64; ++i) {
+        const double x = i / 64.0;
         EXPECT_NEAR(real_of(call("Tn", {I(3), X(x)})), 4 * x * x * x - 3 * x, 4e-16) << x;
         EXPECT_NEAR(real_of(call("Tn", {I(4), X(x)})), 8 * x * x * x * x - 8 * x * x + 1, 4e-16)
             << x;

@@ -48,7 +48,7 @@ static mathphys_function resolve(void *library, const char *name)
     void *symbol = dlsym(library, name);
     mathphys_function f = NULL;
     if (symbol == NULL) {
-        fprintf(stderr, "the plug-in does not export %s\n", name);
+        (void)fprintf(stderr, "the plug-in does not export %s\n", name);
         return NULL;
     }
     /* ISO C has no cast from an object pointer to a function pointer; POSIX
@@ -81,12 +81,12 @@ int main(int argc, char **argv)
     int failed = 0;
 
     if (argc != 2) {
-        fprintf(stderr, "usage: %s /path/to/libmathphys.so\n", argv[0]);
+        (void)fprintf(stderr, "usage: %s /path/to/libmathphys.so\n", argv[0]);
         return 2;
     }
     library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
     if (library == NULL) {
-        fprintf(stderr, "cannot load %s: %s\n", argv[1], dlerror());
+        (void)fprintf(stderr, "cannot load %s: %s\n", argv[1], dlerror());
         return 1;
     }
 

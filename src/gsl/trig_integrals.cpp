@@ -10,6 +10,7 @@
 // negating for every x that is not greater than 0, so Si(-x) = -Si(x) bit
 // for bit and a NaN stays NaN.
 #include <cmath>
+#include <limits>
 
 #include <gsl/gsl_sf_expint.h>
 
@@ -35,7 +36,7 @@ MATHPHYS_EXPORT value gsl_Ci(int nargs, const value *arg, void *)
         return mathphys::rejected();
     const double x = RVAL(arg[0]);
     if (x == 0.0)
-        return mathphys::result(-INFINITY);
+        return mathphys::result(-std::numeric_limits<double>::infinity());
 
     gsl_sf_result r;
     const double s = mathphys::gsl_value(gsl_sf_Ci_e(std::fabs(x), &r), r);
