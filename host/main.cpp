@@ -377,27 +377,27 @@ int tabulate(const library &lib, const std::vector<std::string> &texts, const ra
         return status;
     }
 
-    plot_spec spec;
-    spec.title = pic.title.empty() ? default_title(calls, parametric, r) : pic.title;
-    spec.have_ylim = pic.have_ylim;
-    spec.ylo = pic.ylo;
-    spec.yhi = pic.yhi;
+    plot_layout layout;
+    layout.title = pic.title.empty() ? default_title(calls, parametric, r) : pic.title;
+    layout.have_ylim = pic.have_ylim;
+    layout.ylo = pic.ylo;
+    layout.yhi = pic.yhi;
     std::vector<series> data;
     if (parametric) {
-        spec.equal_aspect = true;
-        spec.width = 640; // nearly square: one unit is as long on both axes
-        spec.height = 600;
-        spec.xlabel = calls[0].parsed.text;
-        spec.ylabel = calls[1].parsed.text;
-        data.push_back({spec.title, columns[0], columns[1]});
+        layout.equal_aspect = true;
+        layout.width = 640; // nearly square: one unit is as long on both axes
+        layout.height = 600;
+        layout.xlabel = calls[0].parsed.text;
+        layout.ylabel = calls[1].parsed.text;
+        data.push_back({layout.title, columns[0], columns[1]});
     } else {
-        spec.xlabel = "x";
+        layout.xlabel = "x";
         if (calls.size() == 1)
-            spec.ylabel = calls[0].parsed.text;
+            layout.ylabel = calls[0].parsed.text;
         for (std::size_t k = 0; k < calls.size(); ++k)
             data.push_back({calls[k].parsed.text, xs, columns[k]});
     }
-    if (!write_file(pic.file, render_svg(spec, data)))
+    if (!write_file(pic.file, render_svg(layout, data)))
         return exit_usage;
     return status;
 }

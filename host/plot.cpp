@@ -225,10 +225,10 @@ void auto_window(const std::vector<series> &data, double &lo, double &hi, bool &
     clipped = lo > full_lo || hi < full_hi;
 }
 
-std::string render_svg(const plot_spec &spec, const std::vector<series> &data)
+std::string render_svg(const plot_layout &layout, const std::vector<series> &data)
 {
-    const long double W = spec.width;
-    const long double H = spec.height;
+    const long double W = layout.width;
+    const long double H = layout.height;
 
     // The legend, right of the plot, when there are several series.
     const bool legend = data.size() > 1;
@@ -255,8 +255,8 @@ std::string render_svg(const plot_spec &spec, const std::vector<series> &data)
         for (std::size_t i = 0; i < s.x.size() && i < s.y.size(); ++i) {
             // A graph spans its whole range of x; a curve in the plane spans
             // the points drawn.
-            const bool counts = spec.equal_aspect ? finite_point(s.x[i], s.y[i])
-                                                  : std::isfinite(s.x[i]);
+            const bool counts = layout.equal_aspect ? finite_point(s.x[i], s.y[i])
+                                                    : std::isfinite(s.x[i]);
             if (!counts)
                 continue;
             if (!any) {
@@ -270,9 +270,9 @@ std::string render_svg(const plot_spec &spec, const std::vector<series> &data)
         xmin -= 1;
         xmax += 1;
     }
-    double ylo = spec.ylo;
-    double yhi = spec.yhi;
-    if (!spec.have_ylim)
+    double ylo = layout.ylo;
+    double yhi = layout.yhi;
+    if (!layout.have_ylim)
         auto_window(data, ylo, yhi, clipped);
     else
         for (const series &s : data)
@@ -286,7 +286,7 @@ std::string render_svg(const plot_spec &spec, const std::vector<series> &data)
         ymin -= d;
         ymax += d;
     }
-    if (!spec.have_ylim) {
+    if (!layout.have_ylim) {
         const long double pad = (ymax - ymin) * 0.04L;
         ymin -= pad;
         ymax += pad;
@@ -300,7 +300,7 @@ std::string render_svg(const plot_spec &spec, const std::vector<series> &data)
         xmax = data_xmax;
         ymin = data_ymin;
         ymax = data_ymax;
-        if (spec.equal_aspect) {
+        if (layout.equal_aspect) {
             const long double xpad = (xmax - xmin) * 0.04L;
             xmin -= xpad;
             xmax += xpad;
@@ -334,11 +334,11 @@ std::string render_svg(const plot_spec &spec, const std::vector<series> &data)
 
     std::string o;
     o += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    put(o, R"(<svg xmlns="http://www.w3.org/2000/svg" width=")", std::to_string(spec.width),
-        "\" height=\"", std::to_string(spec.height), "\" viewBox=\"0 0 ",
-        std::to_string(spec.width), " ", std::to_string(spec.height),
+    put(o, R"(<svg xmlns="http://www.w3.org/2000/svg" width=")", std::to_string(layout.width),
+        "\" height=\"", std::to_string(layout.height), "\" viewBox=\"0 0 ",
+        std::to_string(layout.width), " ", std::to_string(layout.height),
         "\" font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\" font-size=\"13\">\n");
-    put(o, "<title>", escape(spec.title), "</title>\n");
+    put(o, "<title>", escape(layout.title), "</title>\n");
     o += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     put(o, R"(<defs><clipPath id="plot-area"><rect x=")", num(left), "\" y=\"", num(top),
         "\" width=\"", num(pw), "\" height=\"", num(ph), "\"/></clipPath></defs>\n");
@@ -400,17 +400,17 @@ std::string render_svg(const plot_spec &spec, const std::vector<series> &data)
 
     // Title and axis labels.
     put(o, "<text x=\"", num(left + pw / 2), R"(" y="28" text-anchor="middle" font-size="17">)",
-        escape(spec.title), "</text>\n");
+        escape(layout.title), "</text>\n");
     if (clipped)
         put(o, "<text x=\"", num(left + pw), "\" y=\"", num(top - 6),
             "\" text-anchor=\"end\" font-size=\"11\" fill=\"#777\">values outside the window are "
             "clipped</text>\n");
-    if (!spec.xlabel.empty())
+    if (!layout.xlabel.empty())
         put(o, "<text x=\"", num(left + pw / 2), "\" y=\"", num(H - 14),
-            R"(" text-anchor="middle">)", escape(spec.xlabel), "</text>\n");
-    if (!spec.ylabel.empty())
+            R"(" text-anchor="middle">)", escape(layout.xlabel), "</text>\n");
+    if (!layout.ylabel.empty())
         put(o, "<text transform=\"translate(18 ", num(top + ph / 2),
-            ") rotate(-90)\" text-anchor=\"middle\">", escape(spec.ylabel), "</text>\n");
+            ") rotate(-90)\" text-anchor=\"middle\">", escape(layout.ylabel), "</text>\n");
 
     // The curves: one path per series, a new subpath after every break.
     o += "<g clip-path=\"url(#plot-area)\" fill=\"none\" stroke-width=\"1.8\" "

@@ -14,7 +14,7 @@ struct series {
     std::vector<double> x, y; // same length
 };
 
-struct plot_spec {
+struct plot_layout {
     std::string title, xlabel, ylabel;
     bool have_ylim = false; // a y window given by the user
     double ylo = 0.0, yhi = 0.0;
@@ -28,7 +28,7 @@ struct plot_spec {
 // whether values lie outside the window.
 void auto_window(const std::vector<series> &data, double &lo, double &hi, bool &clipped);
 
-std::string render_svg(const plot_spec &spec, const std::vector<series> &data);
+std::string render_svg(const plot_layout &layout, const std::vector<series> &data);
 
 } // namespace mathphys
 

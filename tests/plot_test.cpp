@@ -133,9 +133,9 @@ TEST(Plot, DrawsAParametricCurve)
 TEST(Plot, BreaksTheLineWhereAValueIsNotFinite)
 {
     mathphys::series s{"f", {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, NAN, 1, 0, INFINITY, 2, 3}};
-    mathphys::plot_spec spec;
-    spec.title = "breaks";
-    const std::string svg = mathphys::render_svg(spec, {s});
+    mathphys::plot_layout layout;
+    layout.title = "breaks";
+    const std::string svg = mathphys::render_svg(layout, {s});
     std::string why;
     EXPECT_TRUE(well_formed(svg, why)) << why;
     const auto d = paths(svg);
@@ -164,7 +164,7 @@ TEST(Plot, ClipsValuesThatBlowUp)
     EXPECT_GE(lo, -3.0);
     EXPECT_LE(hi, 3.0);
 
-    const std::string svg = mathphys::render_svg(mathphys::plot_spec{}, {s});
+    const std::string svg = mathphys::render_svg(mathphys::plot_layout{}, {s});
     const auto d = paths(svg);
     ASSERT_EQ(d.size(), 1u);
     // Every coordinate lies on the canvas (give or take the stroke).
