@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DMATHPHYS_WERROR=ON
 
-.PHONY: all deps build demo test test-release test-asan test-tsan fuzz fuzz-merge lint bench accuracy clean
+.PHONY: all deps build demo test test-release test-asan test-tsan fuzz fuzz-merge lint bench accuracy mutate clean
 
 all: build
 
@@ -83,6 +83,13 @@ accuracy: build
 	@scripts/install-deps python3-mpmath
 	/usr/bin/python3 tools/accuracy.py --library $(BUILD)/lib/libmathphys.so \
 	  --write docs/accuracy.md
+
+# Mutation check: each mutant of tools/mutants/*.tsv in a scratch copy under
+# build-mutate/, rebuilt and run against the release suite; prints killed,
+# survived and the score per area.  By hand only (about 5 minutes on 8 cores).
+MUTATE_FLAGS ?=
+mutate: build
+	/usr/bin/python3 tools/mutate.py $(MUTATE_FLAGS)
 
 clean:
 	rm -rf $(BUILD)

@@ -119,6 +119,11 @@ TEST(Chebyshev, ValuesOnTheInterval)
                           {X(2.9), X(0.5), -0.5},
                           {I(0), X(nan_), nan_},
                           {I(5), X(nan_), nan_},
+                          // Points that a float cannot hold: the point is
+                          // widened from double, never narrowed first.
+                          {I(1), X(0.1), 0.1},
+                          {I(1), X(-0.3), -0.3},
+                          {I(3), X(0.1), -0x1.2f1a9fbe76c8cp-2}, // 4x^3 - 3x, rounded
                       });
     // Even in the degree: T_-n = T_n, bit for bit.
     for (double x : {-0.9, -0.3, 0.1, 0.77, 2.5, -3.0})
@@ -152,6 +157,8 @@ TEST(Chebyshev, ValuesOutsideTheInterval)
                           {I(2), X(1e200), inf},
                           {I(INT_MIN), X(-1.5), inf},
                           {I(INT_MAX), X(-1.5), -inf},
+                          {I(1), X(1e20), 1e20},
+                          {I(1), X(-1.1), -1.1},
                       });
     for (double x : {1.0 + 0x1p-52, 1.25, 3.0, -1.75, 10.0}) {
         const double x2 = x * x;

@@ -10,6 +10,14 @@ working precision of 64 bits rounds every operation to nearest, which is what
 the x87 unit does; the exponent range of long double is never left for these
 arguments.
 
+Beside those arguments the table holds the pinning points of
+tools/fresnel_pins.tsv: for each plausible slip in the order or grouping of
+one step, a few arguments at which the slipped steps return another double
+(tools/fresnel_pins.cpp finds them).  Most regroupings move only about one
+result in a thousand by an ulp, so a spread of points alone lets them pass.
+A pin is kept only where this replay gives the double that the search
+recorded for the steps as written.
+
 The sine and cosine of the phase are the correctly rounded 64-bit values; the
 library takes them from the C maths library's sincosl, which agrees with them
 to well below the rounding to double.  The table also gives the number of
@@ -103,15 +111,34 @@ def fresnel(xd, cosine):
         return to_double(s if xi > 0 else -s), regime, steps
 
 
+def pins(here):
+    """The pinning points on which this replay agrees with the search."""
+    kept = set()
+    with open(os.path.join(here, "fresnel_pins.tsv")) as f:
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            x, function, slip, right, _ = line.rstrip("\n").split("\t")
+            x = float.fromhex(x)
+            if fresnel(x, function == "C")[0] == float.fromhex(right):
+                kept.add(x)
+            else:
+                print(f"pin {x!r} ({function}, {slip}) left out: the replay disagrees",
+                      file=sys.stderr)
+    return kept
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "tests", "data", "fresnel_steps.tsv")
     xs = arguments()
+    extra = sorted(pins(here) - set(xs))
+    xs = xs + extra
     with open(out, "w") as f:
         f.write("# C(x) and S(x) as the long double algorithm must give them, bit for bit.\n")
         f.write("# Written by tools/fresnel_steps.py (mpmath %s at 64 bits).\n" % mpmath.__version__)
         f.write("# Columns: x; C(x); S(x) (C99 hex floats); regime; steps of C; steps of S.\n")
-        f.write("# %d rows.\n" % len(xs))
+        f.write("# %d rows, the last %d of them pinning points.\n" % (len(xs), len(extra)))
         for x in xs:
             c, regime, c_steps = fresnel(x, True)
             s, _, s_steps = fresnel(x, False)
