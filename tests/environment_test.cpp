@@ -20,6 +20,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plugin.h"
@@ -401,6 +402,38 @@ TEST(HermiteLargestDegree, ReturnsUnderEveryRoundingModeAndPrecision)
                 EXPECT_EQ(got.state.x87_control, cw);
             }
     }
+}
+
+// The environment belongs to the thread: threads in different host
+// environments call at the same time, and each gets the default results and
+// its own environment back, call after call.
+TEST(ThreadEnvironments, EachThreadKeepsItsOwnEnvironment)
+{
+    std::vector<record> want;
+    for (const point &p : points())
+        want.push_back(reference(p));
+    const std::vector<environment> &envs = environments();
+    constexpr int rounds = 40;
+    std::vector<long> wrong(envs.size(), 0);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < envs.size(); ++t)
+        threads.emplace_back([&, t] {
+            const environment &env = envs[t];
+            const std::uint32_t host_mxcsr = env.mxcsr | env.sse_flags;
+            for (int round = 0; round < rounds; ++round)
+                for (std::size_t i = 0; i < points().size(); ++i) {
+                    const observed got = call_under(points()[i], env.x87_control, env.x87_flags,
+                                                    host_mxcsr, errno_sentinel);
+                    if (got.result != want[i] || got.state.x87_control != env.x87_control ||
+                        (got.state.x87_status & all_six) != env.x87_flags ||
+                        got.state.mxcsr != host_mxcsr || got.error_number != errno_sentinel)
+                        ++wrong[t];
+                }
+        });
+    for (std::thread &th : threads)
+        th.join();
+    for (std::size_t t = 0; t < envs.size(); ++t)
+        EXPECT_EQ(wrong[t], 0) << envs[t].name;
 }
 
 } // namespace
