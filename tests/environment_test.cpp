@@ -436,4 +436,38 @@ TEST(ThreadEnvironments, EachThreadKeepsItsOwnEnvironment)
         EXPECT_EQ(wrong[t], 0) << envs[t].name;
 }
 
+// A host that calls with an x87 exception pending (a flag raised with its
+// trap unmasked, as after an x87 instruction that raised it and no waiting
+// instruction since): the call computes as in the default environment
+// without the trap firing inside it, and hands the pending exception back
+// unchanged.  The test clears it (fnclex, a no-wait instruction) before any
+// x87 instruction of its own could take the trap.
+TEST(PendingException, IsHandedBackWithoutFiringInsideTheCall)
+{
+    constexpr std::uint16_t invalid = 0x01;
+    const std::uint16_t cw = x87_with(nearest, x87_precision_mask, invalid);
+    for (const point &p : points()) {
+        SCOPED_TRACE(describe(p));
+        const record want = reference(p);
+        const mathphys_function f = function(p.name);
+        const int nargs = static_cast<int>(p.args.size());
+        const value *args = p.args.data();
+        x87_image e;
+        asm volatile("fnstenv %0" : "=m"(e) : : "memory");
+        std::uint16_t status = word_at(e, 1);
+        status = static_cast<std::uint16_t>((status & ~0x80FFU) | invalid);
+        std::memcpy(e.bytes, &cw, sizeof cw);
+        std::memcpy(e.bytes + 4, &status, sizeof status);
+        asm volatile("fldenv %0" : : "m"(e) : "memory");
+        const value r = f(nargs, args, nullptr);
+        x87_image after;
+        asm volatile("fnstenv %0\n\tfnclex" : "=m"(after) : : "memory");
+        load_default();
+        EXPECT_EQ(bits_of(r), want);
+        EXPECT_EQ(word_at(after, 0), cw);
+        EXPECT_EQ(word_at(after, 1) & (x87_error_summary | all_six), x87_error_summary | invalid);
+        EXPECT_EQ(word_at(after, 2), x87_all_empty);
+    }
+}
+
 } // namespace
