@@ -9,13 +9,16 @@
 //     libgsl linked into this program (checked bit for bit against the
 //     export at start-up, since the plug-in has its own copy of GSL);
 // and calls that do (almost) nothing but cross the boundary: a rejected call
-// and accepted calls with a trivial computation.
+// and accepted calls with a trivial computation, in the default
+// floating-point environment and (rows marked "switched") under a host
+// environment that each call saves, replaces by the default and restores.
 //
 // After Google Benchmark's own output the program prints two tables: time per
 // call with the boundary cost (plug-in minus raw), and throughput against the
 // number of threads.  --markdown=PATH also writes the tables to PATH.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <fpu_control.h>
 #include <gsl/gsl_errno.h>
 #include <gsl/gsl_sf_bessel.h>
 #include <gsl/gsl_sf_expint.h>
@@ -24,6 +27,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cfenv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -247,6 +251,45 @@ double raw_Tn(int n, double x) { return static_cast<double>(mathphys::chebyshev(
 double raw_C(double x) { return static_cast<double>(mathphys::fresnel_c(x)); }
 double raw_S(double x) { return static_cast<double>(mathphys::fresnel_s(x)); }
 
+// A row whose plug-in column runs with the calling thread in a host
+// environment that is not the default (set by `enter` before the timed loop,
+// the default loaded again after it), so that every call saves, switches and
+// restores the environment; the raw column runs in the default environment.
+template <class Raw, class... T>
+void add_environment_row(const std::string &function, const std::string &label, void (*enter)(),
+                         Raw raw, T... nums)
+{
+    const std::string id = function + "/" + label;
+    std::vector<value> args = {to_value(nums)...};
+    const int nargs = static_cast<int>(args.size());
+    rows().push_back({function, label, id, true, {}});
+    benchmark::RegisterBenchmark(("plugin/" + id).c_str(), [=](benchmark::State &st) {
+        enter();
+        time_plugin(st, function, args, nargs);
+        std::fesetenv(FE_DFL_ENV);
+    });
+    benchmark::RegisterBenchmark(("raw/" + id).c_str(), [=](benchmark::State &st) {
+        const std::tuple<T...> in{nums...};
+        const std::tuple<T...> *p = &in;
+        for ([[maybe_unused]] auto _ : st) {
+            benchmark::DoNotOptimize(p);
+            auto r = std::apply(raw, *p);
+            benchmark::DoNotOptimize(r);
+        }
+    });
+}
+
+// Host environments for the rows above.
+void host_rounds_upward() { std::fesetround(FE_UPWARD); }
+void host_precision_53()
+{
+    fpu_control_t cw;
+    _FPU_GETCW(cw);
+    cw = static_cast<fpu_control_t>((cw & ~_FPU_EXTENDED) | _FPU_DOUBLE);
+    _FPU_SETCW(cw);
+}
+void host_traps() { feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW); }
+
 void register_all()
 {
     // Boundary alone.
@@ -293,6 +336,18 @@ void register_all()
     // The library's amplitude over the shared libgsl: checked like the raw
     // GSL calls, since its sn, cn and K come from that copy of GSL.
     add_gsl_row("gsl_Am", "u = 1.2, k = 0.7", mathphys::amplitude, 1.2, 0.7);
+
+    // The floating-point environment at the boundary: the rows above run in
+    // the default environment (the check of the two control words only);
+    // these switch to it and back on every call.
+    add_environment_row("Hn", "degree 0, host rounding upward (switched)", host_rounds_upward,
+                        raw_Hn, 0, 0.5);
+    add_environment_row("Hn", "degree 0, host x87 precision 53 bits (switched)", host_precision_53,
+                        raw_Hn, 0, 0.5);
+    add_environment_row("Hn", "degree 0, host traps unmasked (switched)", host_traps, raw_Hn, 0,
+                        0.5);
+    add_environment_row("gsl_Jn", "n = 3, x = 2.5, host rounding upward (switched)",
+                        host_rounds_upward, raw_Jn, 3, 2.5);
 
     add_thread_row("Hn", "n = 100, x = 0.5", 100, 0.5);
     add_thread_row("C", "recurrence, x = 3.7", 3.7);

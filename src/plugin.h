@@ -3,7 +3,9 @@
 #ifndef MATHPHYS_SRC_PLUGIN_H
 #define MATHPHYS_SRC_PLUGIN_H
 
+#include <cerrno>
 #include <cfloat>
+#include <cstdint>
 
 #include "mathphys/functions.h"
 
@@ -35,6 +37,100 @@ inline bool arguments_ok(int nargs, const value *arg)
             return false;
     return true;
 }
+
+// The floating-point environment and errno at the boundary.
+//
+// Every export computes in the default environment: x87 round to nearest,
+// 64-bit precision, all six exceptions masked; MXCSR (where the GSL code
+// computes in doubles) round to nearest, all exceptions masked, no
+// flush-to-zero, no denormals-are-zero.  The native functions' rounding
+// steps and constants are exact only there, GSL's loops rely on overflow
+// giving an infinity, and an unmasked exception would trap in the host.
+//
+// Method: an object of this type is the first statement of every export.
+//   - Constructor: save errno; read the x87 control word (fnstcw) and MXCSR
+//     (stmxcsr).  When the x87 word is 0x037F and MXCSR, its six flag bits
+//     set aside, is 0x1F80, the host already runs in the default
+//     environment: nothing more happens, and flags the computation raises
+//     stay raised, as after any libm call.  Otherwise the whole environment
+//     is saved (fnstenv: x87 control, status and tag words; stmxcsr), the
+//     x87 flags cleared (fnclex, which also drops a pending exception
+//     without raising it) and both default control words loaded.
+//   - Destructor: in the switched case, the saved environment is loaded
+//     back exactly (fldenv, ldmxcsr): the host's control words, the flags it
+//     had raised before the call and nothing raised by the call, and the tag
+//     word of an empty x87 stack as the calling convention hands it over.
+//     Then errno is written back, and only if the call changed it (libm
+//     reports ERANGE and EDOM through it even for correct results).
+//
+// glibc's fesetenv merges only the fields named in <fenv.h> (the five
+// standard exception masks and flags, rounding, precision) into the live
+// environment: the denormal-operand mask and the tag word would stay as the
+// call left them, so the exact save and restore are written here with the
+// instructions themselves.
+//
+// The export's result record is built before the object is destroyed (the
+// return value is initialised before the locals' destructors run, and its
+// store to the caller's memory cannot pass the asm's memory clobber), so the
+// long double result is narrowed to double in the default environment too.
+class boundary {
+public:
+    boundary() noexcept : errno_(errno)
+    {
+        std::uint16_t x87_control;
+        std::uint32_t sse_control;
+        asm volatile("fnstcw %0\n\tstmxcsr %1" : "=m"(x87_control), "=m"(sse_control));
+        switched_ = x87_control != default_x87_control ||
+                    (sse_control & ~sse_flags) != default_sse_control;
+        // host_ is written and read only when switched: left uninitialised
+        // otherwise, so the common case stores nothing more.
+        // NOLINTNEXTLINE(clang-analyzer-optin.cplusplus.UninitializedObject)
+        if (switched_) {
+            const std::uint16_t x87 = default_x87_control;
+            const std::uint32_t sse = default_sse_control;
+            asm volatile("fnstenv %0\n\tstmxcsr %1\n\tfnclex\n\tfldcw %2\n\tldmxcsr %3"
+                         : "=m"(host_.x87), "=m"(host_.mxcsr)
+                         : "m"(x87), "m"(sse)
+                         : "memory");
+        }
+    }
+
+    ~boundary()
+    {
+        if (switched_)
+            asm volatile("fldenv %0\n\tldmxcsr %1" : : "m"(host_.x87), "m"(host_.mxcsr) : "memory");
+        if (errno != errno_)
+            errno = errno_;
+    }
+
+    boundary(const boundary &) = delete;
+    boundary &operator=(const boundary &) = delete;
+    boundary(boundary &&) = delete;
+    boundary &operator=(boundary &&) = delete;
+
+    // x87 control word after finit: the six exceptions masked (bits 0-5),
+    // bit 6 (reserved) set, precision control 11 = 64-bit significand
+    // (bits 8-9), rounding control 00 = to nearest (bits 10-11).
+    static constexpr std::uint16_t default_x87_control = 0x037F;
+    // MXCSR at process start: the six exception masks (bits 7-12) set,
+    // rounding 00 = to nearest (bits 13-14), FZ (bit 15) and DAZ (bit 6)
+    // clear; the flags (bits 0-5) are state, not mode.
+    static constexpr std::uint32_t default_sse_control = 0x1F80;
+    static constexpr std::uint32_t sse_flags = 0x3F;
+
+private:
+    // The layout fnstenv stores in 64-bit mode (28 bytes: control, status
+    // and tag words, each in a 32-bit slot, then the last instruction and
+    // operand pointers), then MXCSR.
+    struct environment {
+        std::uint8_t x87[28];
+        std::uint32_t mxcsr;
+    };
+
+    int errno_;
+    bool switched_;
+    environment host_;
+};
 
 // A rejected call: only `type` is written.
 inline value rejected()

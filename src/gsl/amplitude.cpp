@@ -6,6 +6,7 @@
 
 MATHPHYS_EXPORT value gsl_Am(int nargs, const value *arg, void *)
 {
+    const mathphys::boundary guard;
     if (!mathphys::arguments_ok<mathphys::arity::gsl_Am>(nargs, arg))
         return mathphys::rejected();
     const double u = RVAL(arg[0]);

@@ -14,6 +14,7 @@
 
 MATHPHYS_EXPORT value gsl_Jn(int nargs, const value *arg, void *)
 {
+    const mathphys::boundary guard;
     if (!mathphys::arguments_ok<mathphys::arity::gsl_Jn>(nargs, arg))
         return mathphys::rejected();
     const int n = IVAL(arg[0]);

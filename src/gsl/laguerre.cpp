@@ -86,6 +86,7 @@ double laguerre_at_zero(int n, double a)
 
 MATHPHYS_EXPORT value gsl_Lna(int nargs, const value *arg, void *)
 {
+    const mathphys::boundary guard;
     if (!mathphys::arguments_ok<mathphys::arity::gsl_Lna>(nargs, arg))
         return mathphys::rejected();
     const int n = IVAL(arg[0]);

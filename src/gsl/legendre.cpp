@@ -73,6 +73,7 @@ bool legendre_overflows(int n, int m)
 
 MATHPHYS_EXPORT value gsl_Pn(int nargs, const value *arg, void *)
 {
+    const mathphys::boundary guard;
     if (!mathphys::arguments_ok<mathphys::arity::gsl_Pn>(nargs, arg))
         return mathphys::rejected();
     const int n = IVAL(arg[0]);
@@ -87,6 +88,7 @@ MATHPHYS_EXPORT value gsl_Pn(int nargs, const value *arg, void *)
 
 MATHPHYS_EXPORT value gsl_Pnm(int nargs, const value *arg, void *)
 {
+    const mathphys::boundary guard;
     if (!mathphys::arguments_ok<mathphys::arity::gsl_Pnm>(nargs, arg))
         return mathphys::rejected();
     const int n = IVAL(arg[0]);

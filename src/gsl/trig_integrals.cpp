@@ -19,6 +19,7 @@
 
 MATHPHYS_EXPORT value gsl_Si(int nargs, const value *arg, void *)
 {
+    const mathphys::boundary guard;
     if (!mathphys::arguments_ok<mathphys::arity::gsl_Si>(nargs, arg))
         return mathphys::rejected();
     const double x = RVAL(arg[0]);
@@ -32,6 +33,7 @@ MATHPHYS_EXPORT value gsl_Si(int nargs, const value *arg, void *)
 
 MATHPHYS_EXPORT value gsl_Ci(int nargs, const value *arg, void *)
 {
+    const mathphys::boundary guard;
     if (!mathphys::arguments_ok<mathphys::arity::gsl_Ci>(nargs, arg))
         return mathphys::rejected();
     const double x = RVAL(arg[0]);
@@ -45,6 +47,7 @@ MATHPHYS_EXPORT value gsl_Ci(int nargs, const value *arg, void *)
 
 MATHPHYS_EXPORT value gsl_Ati(int nargs, const value *arg, void *)
 {
+    const mathphys::boundary guard;
     if (!mathphys::arguments_ok<mathphys::arity::gsl_Ati>(nargs, arg))
         return mathphys::rejected();
     const double x = RVAL(arg[0]);

@@ -7,6 +7,7 @@
 
 MATHPHYS_EXPORT value C(int nargs, const value *arg, void *)
 {
+    const mathphys::boundary guard;
     if (!mathphys::arguments_ok<mathphys::arity::C>(nargs, arg))
         return mathphys::rejected();
     const long double xi = RVAL(arg[0]);
@@ -15,6 +16,7 @@ MATHPHYS_EXPORT value C(int nargs, const value *arg, void *)
 
 MATHPHYS_EXPORT value S(int nargs, const value *arg, void *)
 {
+    const mathphys::boundary guard;
     if (!mathphys::arguments_ok<mathphys::arity::S>(nargs, arg))
         return mathphys::rejected();
     const long double xi = RVAL(arg[0]);

@@ -6,6 +6,7 @@
 
 MATHPHYS_EXPORT value Hn(int nargs, const value *arg, void *)
 {
+    const mathphys::boundary guard;
     if (!mathphys::arguments_ok<mathphys::arity::Hn>(nargs, arg))
         return mathphys::rejected();
     const int n = IVAL(arg[0]);
