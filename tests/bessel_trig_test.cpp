@@ -261,6 +261,13 @@ TEST(TrigIntegrals, LargeArgumentsAgainstTheReferenceTable)
         si_worst = std::fmax(si_worst, es);
         beyond += r.x >= 0x1p31 ? 1 : 0;
     }
+    // At the switch itself the asymptotic form is correctly rounded, where
+    // GSL's value is one ulp off.
+    for (const trig_row &r : trig_table()) {
+        if (r.x == 0x1p31) {
+            EXPECT_TRUE(same_bits(real("gsl_Ci", {X(r.x)}), r.ci));
+        }
+    }
     std::printf("  Ci worst %.3g ulps of 1/x, Si worst %.3g ulps, %d rows from 2^31\n", ci_worst,
                 si_worst, beyond);
     EXPECT_GT(beyond, 1000);

@@ -70,6 +70,7 @@ TEST(GslIntegerOrder, ArgumentsReachGslInTheirRoles)
         {"gsl_Jn", {I(-9), X(-2048.0)}, gsl_sf_bessel_Jn(-9, -2048.0)},
         {"gsl_Jn", {I(0), X(1e300)}, gsl_sf_bessel_Jn(0, 1e300)},
         {"gsl_Jn", {I(-1), X(-1e20)}, gsl_sf_bessel_Jn(-1, -1e20)},
+        {"gsl_Jn", {I(1), X(0x1.2245bd5fbb686p+12)}, gsl_sf_bessel_Jn(1, 0x1.2245bd5fbb686p+12)},
         {"gsl_Jn", {I(46340), X(46340.5)}, gsl_sf_bessel_Jn(46340, 46340.5)},
         {"gsl_Jn", {I(3000), X(4096.0)}, gsl_sf_bessel_Jn(3000, 4096.0)},
         // Just inside the turning-point band: sqrt(x^2 - n^2) below 2^11, and
