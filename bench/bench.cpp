@@ -46,6 +46,8 @@
 #include <vector>
 
 #include "gsl/amplitude.h"
+#include "gsl/bessel_debye.h"
+#include "gsl/cosine_integral.h"
 #include "mathphys/functions.h"
 #include "native/chebyshev.h"
 #include "native/fresnel.h"
@@ -227,6 +229,15 @@ double raw_Ci(double x)
     gsl_sf_result r;
     return value_of(gsl_sf_Ci_e(std::fabs(x), &r), r);
 }
+// The mended regions of gsl_Jn and gsl_Ci: the library's own forms, and
+// GSL's real-order Jnu, which gsl_Jn takes from order 46341 on.
+double raw_Jn_debye(int n, double x) { return static_cast<double>(mathphys::debye_J(n, x)); }
+double raw_Jnu(int n, double x)
+{
+    gsl_sf_result r;
+    return value_of(gsl_sf_bessel_Jnu_e(n, x, &r), r);
+}
+double raw_Ci_asymptotic(double x) { return mathphys::ci_asymptotic(x); }
 double raw_Ati(double x)
 {
     if (x == 0.0)
@@ -348,6 +359,17 @@ void register_all()
                         0.5);
     add_environment_row("gsl_Jn", "n = 3, x = 2.5, host rounding upward (switched)",
                         host_rounds_upward, raw_Jn, 3, 2.5);
+
+    // The mended regions of gsl_Jn and gsl_Ci.
+    add_row("gsl_Jn", "Debye, n = 9, x = 5000", raw_Jn_debye, 9, 5000.0);
+    add_row("gsl_Jn", "Debye, n = 9, x = 4.2e275", raw_Jn_debye, 9, 4.2080069348845596e275);
+    add_row("gsl_Jn", "Debye, n = 10000, x = 30000", raw_Jn_debye, 10000, 30000.0);
+    add_row("gsl_Jn", "Debye, n = 2^31 - 1, x = 1e10", raw_Jn_debye, INT_MAX, 1e10);
+    add_gsl_row("gsl_Jn", "Jnu, n = 50000, x = 50000", raw_Jnu, 50000, 50000.0);
+    add_gsl_row("gsl_Jn", "Jnu, n = 10^6, x = 5e5", raw_Jnu, 1000000, 5e5);
+    add_gsl_row("gsl_Jn", "Jnu, n = 2^31 - 1, x = 2.1475e9", raw_Jnu, INT_MAX, 2.1475e9);
+    add_row("gsl_Ci", "asymptotic, x = 2^31", raw_Ci_asymptotic, 0x1p31);
+    add_row("gsl_Ci", "asymptotic, x = 1e300", raw_Ci_asymptotic, 1e300);
 
     add_thread_row("Hn", "n = 100, x = 0.5", 100, 0.5);
     add_thread_row("C", "recurrence, x = 3.7", 3.7);

@@ -64,6 +64,19 @@ TEST(GslIntegerOrder, ArgumentsReachGslInTheirRoles)
         {"gsl_Jn", {X(-2.9), I(7)}, gsl_sf_bessel_Jn(-2, 7.0)},
         {"gsl_Jn", {I(-2), X(7.0)}, gsl_sf_bessel_Jn(-2, 7.0)},
         {"gsl_Jn", {I(-3), X(-1.5)}, gsl_sf_bessel_Jn(-3, -1.5)},
+        // GSL's Jn is kept up to |x| = 2^11, at orders 0 and 1 everywhere,
+        // and up to order 46340 outside the large-argument region.
+        {"gsl_Jn", {I(2), X(2048.0)}, gsl_sf_bessel_Jn(2, 2048.0)},
+        {"gsl_Jn", {I(-9), X(-2048.0)}, gsl_sf_bessel_Jn(-9, -2048.0)},
+        {"gsl_Jn", {I(0), X(1e300)}, gsl_sf_bessel_Jn(0, 1e300)},
+        {"gsl_Jn", {I(-1), X(-1e20)}, gsl_sf_bessel_Jn(-1, -1e20)},
+        {"gsl_Jn", {I(1), X(0x1.2245bd5fbb686p+12)}, gsl_sf_bessel_Jn(1, 0x1.2245bd5fbb686p+12)},
+        {"gsl_Jn", {I(46340), X(46340.5)}, gsl_sf_bessel_Jn(46340, 46340.5)},
+        {"gsl_Jn", {I(3000), X(4096.0)}, gsl_sf_bessel_Jn(3000, 4096.0)},
+        // Just inside the turning-point band: sqrt(x^2 - n^2) below 2^11, and
+        // (at order 46340) above it with w^3 < 2^12 n^2.
+        {"gsl_Jn", {I(500), X(2108.0)}, gsl_sf_bessel_Jn(500, 2108.0)},
+        {"gsl_Jn", {I(46340), X(48707.0)}, gsl_sf_bessel_Jn(46340, 48707.0)},
         {"gsl_Pn", {I(2), X(0.5, 7.0)}, -0.125},
         {"gsl_Pn", {I(2), X(0.5)}, -0.125},
         {"gsl_Pn", {I(3), I(1)}, 1.0},
@@ -222,7 +235,11 @@ TEST(GslIntegrals, ZeroIsAnsweredWithoutGsl)
 
 TEST(GslIntegrals, ValuesAndExactSymmetries)
 {
-    for (double x : {1e-300, 4.9e-324, 0.3, 1.0, 2.0, 3.75, 17.0, 1e3, 1e8, 1e300}) {
+    // Ci keeps GSL's value up to the last double below 2^31 (from 2^31 on it
+    // has its own asymptotic form, tested against mpmath in
+    // bessel_trig_test).
+    const double below_ci_switch = std::nextafter(0x1p31, 0.0);
+    for (double x : {1e-300, 4.9e-324, 0.3, 1.0, 2.0, 3.75, 17.0, 1e3, 1e8, below_ci_switch}) {
         expect_rows({
             {"gsl_Si", {X(x)}, gsl_sf_Si(x)},
             {"gsl_Si", {X(-x)}, -gsl_sf_Si(x)},
@@ -230,6 +247,13 @@ TEST(GslIntegrals, ValuesAndExactSymmetries)
             {"gsl_Ci", {X(-x)}, gsl_sf_Ci(x)},
             {"gsl_Ati", {X(x)}, gsl_sf_atanint(x)},
             {"gsl_Ati", {X(-x)}, gsl_sf_atanint(-x)},
+        });
+    }
+    for (double x : {0x1p31, 1e300}) {
+        expect_rows({
+            {"gsl_Si", {X(x)}, gsl_sf_Si(x)},
+            {"gsl_Si", {X(-x)}, -gsl_sf_Si(x)},
+            {"gsl_Ati", {X(x)}, gsl_sf_atanint(x)},
         });
     }
     EXPECT_TRUE(same_bits(real("gsl_Si", {X(2.0, 3.0)}), real("gsl_Si", {X(2.0)})));

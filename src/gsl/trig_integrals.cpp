@@ -9,13 +9,35 @@
 // which gives NaN back.  Si and Ci hand GSL |x|; Si restores the sign by
 // negating for every x that is not greater than 0, so Si(-x) = -Si(x) bit
 // for bit and a NaN stays NaN.
+//
+// Method, beyond GSL:
+//   |x| = inf        Si = +-pi/2 and Ci = +0, the limits (GSL gives NaN).
+//   Ci, |x| >= 2^31  the auxiliary functions f and g of the cosine integral
+//                    from their asymptotic series, with sin and cos of x
+//                    reduced exactly; below 2^31 GSL is within a few ulps
+//                    of the local magnitude 1/x and is kept.
+//   Si, finite x     GSL throughout: it takes sin and cos of x from the C
+//                    library, which reduces every double exactly, and stays
+//                    within one ulp of pi/2 up to DBL_MAX.
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include <gsl/gsl_sf_expint.h>
 
+#include "cosine_integral.h"
 #include "gsl_call.h"
 #include "plugin.h"
+
+namespace {
+
+// From 2^31 on GSL forms sin x and cos x with its own reduction, which
+// loses the argument: about half the results are off by up to 1.7e-7 of
+// 1/x at 2^31, beyond 1.7e10 they are garbage (Ci(1e19) = -2.89), and from
+// 5e38 they are infinite or NaN.
+constexpr double ci_asymptotic_from = 0x1p31;
+
+} // namespace
 
 MATHPHYS_EXPORT value gsl_Si(int nargs, const value *arg, void *)
 {
@@ -25,6 +47,9 @@ MATHPHYS_EXPORT value gsl_Si(int nargs, const value *arg, void *)
     const double x = RVAL(arg[0]);
     if (x == 0.0)
         return mathphys::result(0.0);
+    // Si tends to pi/2 as x grows; the nearest double, negated for -inf.
+    if (std::isinf(x))
+        return mathphys::result(x > 0.0 ? std::numbers::pi / 2.0 : -std::numbers::pi / 2.0);
 
     gsl_sf_result r;
     const double s = mathphys::gsl_value(gsl_sf_Si_e(std::fabs(x), &r), r);
@@ -39,9 +64,15 @@ MATHPHYS_EXPORT value gsl_Ci(int nargs, const value *arg, void *)
     const double x = RVAL(arg[0]);
     if (x == 0.0)
         return mathphys::result(-std::numeric_limits<double>::infinity());
+    const double ax = std::fabs(x);
+    // Ci tends to 0 as |x| grows, through both signs: +0 at the limit.
+    if (std::isinf(ax))
+        return mathphys::result(0.0);
+    if (ax >= ci_asymptotic_from)
+        return mathphys::result(mathphys::ci_asymptotic(ax));
 
     gsl_sf_result r;
-    const double s = mathphys::gsl_value(gsl_sf_Ci_e(std::fabs(x), &r), r);
+    const double s = mathphys::gsl_value(gsl_sf_Ci_e(ax, &r), r);
     return mathphys::result(s);
 }
 
