@@ -84,5 +84,7 @@ accuracy: build
 	/usr/bin/python3 tools/accuracy.py --library $(BUILD)/lib/libmathphys.so \
 	  --write docs/accuracy.md
 
+# Every build tree made here: $(BUILD), the presets' trees (asan, tsan, fuzz,
+# and debug for `cmake --preset debug`).
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build build-asan build-tsan build-fuzz build-debug
