@@ -85,6 +85,6 @@ accuracy: build
 	  --write docs/accuracy.md
 
 # Every build tree made here: $(BUILD), the presets' trees (asan, tsan, fuzz,
-# and debug for `cmake --preset debug`).
+# and debug for `cmake --preset debug`) and scripts/lint's build-lint.
 clean:
-	rm -rf $(BUILD) build build-asan build-tsan build-fuzz build-debug
+	rm -rf $(BUILD) build build-asan build-tsan build-fuzz build-debug build-lint

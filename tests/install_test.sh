@@ -98,7 +98,7 @@ grep -q "mathphys $version" "$work/man.txt" || fail "the manual page does not st
 # The completion: options after "-", the twelve functions (those of --list)
 # elsewhere, inside a quote too, file names after --lib.
 complete_words() {
-  # shellcheck disable=SC1090,SC2034
+  # shellcheck disable=SC1091,SC2034
   (source "$p/share/bash-completion/completions/mathphys"
    COMP_WORDS=(mathphys "$@"); COMP_CWORD=$#
    _mathphys

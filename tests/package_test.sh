@@ -30,7 +30,10 @@ done
 "$cpack" -G DEB --config "$config" -B "$work/out" -D CPACK_DEBIAN_PACKAGE_MAINTAINER="$maintainer" \
   >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; fail "cpack"; }
 debs=("$work"/out/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { cat "$work/cpack.log" >&2; fail "expected one .deb, got: ${debs[*]}"; }
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+  cat "$work/cpack.log" >&2
+  fail "expected one .deb, got: ${debs[*]}"
+fi
 deb=${debs[0]}
 arch=$(dpkg --print-architecture)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
