@@ -5,11 +5,13 @@
 # find_package, and run with the plug-in path each of them gives; the manual
 # page and the bash completion; and the installed command finding the
 # installed plug-in beside itself, also after the whole tree has been moved.
-#   install_test.sh CMAKE BUILD_DIR WORK_DIR C_COMPILER SOURCE_DIR VERSION LIBDIR
-# (LIBDIR: the library directory relative to the prefix, e.g.
-# lib/x86_64-linux-gnu.)
+#   install_test.sh CMAKE BUILD_DIR WORK_DIR C_COMPILER C_FLAGS SOURCE_DIR VERSION LIBDIR
+# (C_FLAGS: those of the build, e.g. a sanitizer's, which a host of an
+# instrumented plug-in needs too; LIBDIR: the library directory relative to
+# the prefix, e.g. lib/x86_64-linux-gnu.)
 set -euo pipefail
-cmake=$1 build=$2 work=$3 cc=$4 src=$5 version=$6 libdir=$7
+cmake=$1 build=$2 work=$3 cc=$4 c_flags=$5 src=$6 version=$7 libdir=$8
+read -ra build_cflags <<<"$c_flags"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 expected=$src/examples/c/expected.txt
 plugindir=$libdir/mathphys
@@ -66,7 +68,7 @@ export PKG_CONFIG_PATH=$p/$libdir/pkgconfig PKG_CONFIG_LIBDIR=/nonexistent
 [ "$(pkg-config --variable=plugin mathphys)" = "$p/$plugindir/libmathphys.so" ] \
   || fail "plugin is '$(pkg-config --variable=plugin mathphys)'"
 read -ra cflags <<<"$(pkg-config --cflags mathphys)"
-"$cc" -std=c11 -Wall -Wextra -Wpedantic -Werror "${cflags[@]}" "$src/examples/c/host.c" -ldl \
+"$cc" "${build_cflags[@]}" -std=c11 -Wall -Wextra -Wpedantic -Werror "${cflags[@]}" "$src/examples/c/host.c" -ldl \
   -o "$work/host-pkg-config" || fail "host.c does not build with pkg-config's flags"
 "$work/host-pkg-config" "$(pkg-config --variable=plugindir mathphys)/libmathphys.so" \
   | diff -u "$expected" - || fail "the C host built with pkg-config"
@@ -81,7 +83,7 @@ out=$("$p/bin/mathphys" 'Hn(3, 2)') || fail "installed command failed: $out"
 # find_package(mathphys) from the moved tree: mathphys::headers and the
 # plug-in's path, with which the host runs.
 "$cmake" -S "$src/examples/c" -B "$work/host-cmake" -DCMAKE_PREFIX_PATH="$p" \
-  -DCMAKE_C_COMPILER="$cc" -DCMAKE_C_FLAGS="-Wall -Wextra -Wpedantic -Werror" \
+  -DCMAKE_C_COMPILER="$cc" -DCMAKE_C_FLAGS="$c_flags -Wall -Wextra -Wpedantic -Werror" \
   >"$work/host-cmake.log" 2>&1 || { cat "$work/host-cmake.log" >&2; fail "find_package(mathphys)"; }
 "$cmake" --build "$work/host-cmake" >>"$work/host-cmake.log" 2>&1 \
   || { cat "$work/host-cmake.log" >&2; fail "host.c does not build with mathphys::headers"; }
@@ -126,4 +128,13 @@ done
 if "$p/bin/mathphys" 'Hn(3, 2)' >/dev/null 2>&1; then
   fail "the command ran without its installed plug-in"
 fi
+# make clean removes every build tree: the presets' and that of scripts/lint.
+trees=$(python3 -c 'import json, sys
+for p in json.load(open(sys.argv[1]))["configurePresets"]:
+    if "binaryDir" in p: print(p["binaryDir"].replace("${sourceDir}/", ""))' "$src/CMakePresets.json")
+trees+=" $(sed -n 's/^build=\(build-[a-z]*\)$/\1/p' "$src/scripts/lint")"
+clean=$(make -s -C "$src" -n clean BUILD=build)
+for t in $trees; do
+  grep -qE "^rm -rf( [^ ]+)* $t( |\$)" <<<"$clean" || fail "make clean leaves $t: $clean"
+done
 echo "install ok"

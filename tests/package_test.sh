@@ -69,8 +69,17 @@ for f in ./usr/bin/mathphys "./usr/lib/$multiarch/mathphys/libmathphys.so" \
          ./$doc/copyright ./$doc/changelog.gz ./$doc/changelog.Debian.gz ./$doc/NOTICE; do
   grep -q " $f\$" "$work/contents" || fail "$f is not in the package"
 done
-if grep -q ' root/root ' "$work/contents"; then :; else fail "files not owned by root"; fi
 if grep -vq ' root/root ' "$work/contents"; then fail "a file not owned by root: $(grep -v ' root/root ' "$work/contents")"; fi
+# The licence texts are in the copyright file (and the GPL in
+# /usr/share/common-licenses), not beside it.
+for f in LICENSE GPL-3 copyright.GSL; do
+  if grep -q " ./$doc/$f\$" "$work/contents"; then fail "the package holds $doc/$f"; fi
+done
+# Installed-Size as dpkg counts it: KiB of each file rounded up, one for each
+# directory (the root aside) and link.
+size=$(awk '$6 != "./" { if ($1 ~ /^-/) n += int(($3 + 1023) / 1024); else n += 1 } END { print n }' \
+  "$work/contents")
+[ "$(field Installed-Size)" = "$size" ] || fail "Installed-Size: $(field Installed-Size), not $size"
 
 # lintian: no error, no warning (informational tags are shown).
 lintian --info --display-info --fail-on error,warning "$deb" >"$work/lintian.txt" 2>&1 \
@@ -112,6 +121,10 @@ harden() { # BINARY [OBJECTS LINKED IN...]
     || { cat "$work/hardening.txt" >&2; fail "hardening-check ${flags[*]} $bin"; }
   echo "hardening-check ${flags[*]} $(basename "$bin"): ok"
 }
+# No compiler's name left in the binaries (.comment), as dh_strip leaves them.
+for b in "$r/usr/bin/mathphys" "$r/usr/lib/$multiarch/mathphys/libmathphys.so"; do
+  if readelf -S "$b" | grep -q ' \.comment '; then fail "$b has a .comment section"; fi
+done
 harden "$r/usr/bin/mathphys" "${start_files[@]}"
 harden "$r/usr/lib/$multiarch/mathphys/libmathphys.so" "${start_files[@]:1}" "$gsl"
 # The command calls printf-like functions, so its fortification shows.
