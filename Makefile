@@ -85,6 +85,7 @@ accuracy: build
 	  --write docs/accuracy.md
 
 # Every build tree made here: $(BUILD), the presets' trees (asan, tsan, fuzz,
-# and debug for `cmake --preset debug`) and scripts/lint's build-lint.
+# and debug for `cmake --preset debug`), scripts/lint's build-lint and the
+# mutation check's build-mutate.
 clean:
-	rm -rf $(BUILD) build build-asan build-tsan build-fuzz build-debug build-lint
+	rm -rf $(BUILD) build build-asan build-tsan build-fuzz build-debug build-lint build-mutate

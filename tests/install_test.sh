@@ -128,13 +128,12 @@ done
 if "$p/bin/mathphys" 'Hn(3, 2)' >/dev/null 2>&1; then
   fail "the command ran without its installed plug-in"
 fi
-# make clean removes every build tree: the presets' and that of scripts/lint.
-trees=$(python3 -c 'import json, sys
-for p in json.load(open(sys.argv[1]))["configurePresets"]:
-    if "binaryDir" in p: print(p["binaryDir"].replace("${sourceDir}/", ""))' "$src/CMakePresets.json")
-trees+=" $(sed -n 's/^build=\(build-[a-z]*\)$/\1/p' "$src/scripts/lint")"
+# make clean removes every build tree: $(BUILD) and each build-NAME that the
+# Makefile, the presets, the scripts and the tools create.
+trees=$(cd "$src" && grep -ohE '\bbuild-[a-z]+\b' Makefile CMakePresets.json scripts/* tools/*.py | sort -u)
+[ -n "$trees" ] || fail "no build trees found"
 clean=$(make -s -C "$src" -n clean BUILD=build)
-for t in $trees; do
+for t in build $trees; do
   grep -qE "^rm -rf( [^ ]+)* $t( |\$)" <<<"$clean" || fail "make clean leaves $t: $clean"
 done
 echo "install ok"
