@@ -8,9 +8,12 @@
 # and pkg-config file work from a scratch root (dpkg -x, no root rights
 # needed).
 #   package_test.sh CPACK CPACK_CONFIG WORK_DIR DEB_VERSION MAINTAINER C_HOST
-#                   EXPECTED_C_OUTPUT C_COMPILER GSL_ARCHIVE
+#                   EXPECTED_C_OUTPUT C_COMPILER GSL_ARCHIVE HARDENING
+# HARDENING: "all" as built by default; "unfortified" for a build without
+# optimisation, which _FORTIFY_SOURCE needs; "off" (MATHPHYS_HARDENING=OFF).
 set -euo pipefail
 cpack=$1 config=$2 work=$3 version=$4 maintainer=$5 c_host=$6 c_expected=$7 cc=$8 gsl=$9
+hardening=${10}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 rm -rf "$work"
@@ -111,6 +114,7 @@ for o in Scrt1.o crti.o crtbeginS.o crtendS.o crtn.o; do start_files+=("$("$cc" 
 harden() { # BINARY [OBJECTS LINKED IN...]
   local bin=$1 flags=()
   shift
+  [ "$hardening" != unfortified ] || flags+=(--nofortify)
   if ! cet_marked "$@"; then flags+=(--nocfprotection); fi
   hardening-check -v "${flags[@]}" "$bin" >"$work/hardening.txt" 2>&1 || true
   if grep -q 'Fortify Source functions: no, only unprotected functions found!' "$work/hardening.txt" \
@@ -125,11 +129,19 @@ harden() { # BINARY [OBJECTS LINKED IN...]
 for b in "$r/usr/bin/mathphys" "$r/usr/lib/$multiarch/mathphys/libmathphys.so"; do
   if readelf -S "$b" | grep -q ' \.comment '; then fail "$b has a .comment section"; fi
 done
-harden "$r/usr/bin/mathphys" "${start_files[@]}"
-harden "$r/usr/lib/$multiarch/mathphys/libmathphys.so" "${start_files[@]:1}" "$gsl"
+case $hardening in
+  all | unfortified)
+    harden "$r/usr/bin/mathphys" "${start_files[@]}"
+    harden "$r/usr/lib/$multiarch/mathphys/libmathphys.so" "${start_files[@]:1}" "$gsl"
+    ;;
+  off) echo "built with MATHPHYS_HARDENING=OFF: no hardening-check" ;;
+  *) fail "HARDENING is '$hardening'" ;;
+esac
 # The command calls printf-like functions, so its fortification shows.
-grep -q 'Fortify Source functions: yes' <<<"$(hardening-check "$r/usr/bin/mathphys" || true)" \
-  || fail "the command has no fortified calls"
+if [ "$hardening" = all ]; then
+  grep -q 'Fortify Source functions: yes' <<<"$(hardening-check "$r/usr/bin/mathphys" || true)" \
+    || fail "the command has no fortified calls"
+fi
 
 # The packaged command, with the packaged plug-in found in the multiarch
 # directory; its version; the C host with the packaged plug-in.
