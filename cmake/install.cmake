@@ -27,7 +27,7 @@ install(FILES
 
 # mathphys.pc names absolute directories, so it is written when installing,
 # for the prefix installed to (cmake --install --prefix, or /usr in the
-# package: the package is staged with DESTDIR, see CPACK_SET_DESTDIR below).
+# package, which cpack stages with DESTDIR).
 install(CODE "
   set(MATHPHYS_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
   set(CMAKE_INSTALL_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")

@@ -54,11 +54,10 @@ Laguerre polynomials and functions, sine, cosine and arctangent integrals,
 Jacobi amplitude), with the mathphys command to evaluate and tabulate them.
 The plug-in contains GSL, linked statically, and is distributed under the
 GNU GPL version 3 or later.")
+# The DEB generator stages the tree with DESTDIR and this as
+# CMAKE_INSTALL_PREFIX, so what is written when installing (mathphys.pc)
+# names /usr, not the staging directory.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# Staged with DESTDIR and CMAKE_INSTALL_PREFIX=/usr, so what is written when
-# installing (mathphys.pc) names /usr, not the staging directory.
-set(CPACK_SET_DESTDIR ON)
-set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
