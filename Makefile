@@ -91,5 +91,8 @@ MUTATE_FLAGS ?=
 mutate: build
 	/usr/bin/python3 tools/mutate.py $(MUTATE_FLAGS)
 
+# Every build tree made here: $(BUILD), the presets' trees (asan, tsan, fuzz,
+# and debug for `cmake --preset debug`), scripts/lint's build-lint and the
+# mutation check's build-mutate.
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build build-asan build-tsan build-fuzz build-debug build-lint build-mutate

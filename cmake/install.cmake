@@ -1,76 +1,89 @@
-# Installation and the Debian package.
+# Installation and the Debian package.  With the directories of paths.cmake
+# (GNUInstallDirs; <libdir> is lib/x86_64-linux-gnu on a multiarch amd64
+# system):
 #
-#   P/bin/mathphys                      the command
-#   P/lib/mathphys/libmathphys.so       the plug-in
-#   P/include/mathphys/{value,functions}.h
-#   P/share/doc/mathphys/               README, licences, GSL's copyright notice
+#   P/bin/mathphys                          the command
+#   P/<libdir>/mathphys/libmathphys.so      the plug-in (no SONAME: loaded
+#                                           with dlopen by path only)
+#   P/include/mathphys/{value,functions,version}.h
+#   P/<libdir>/pkgconfig/mathphys.pc        Cflags, plugindir, plugin
+#   P/<libdir>/cmake/mathphys/              find_package(mathphys)
+#   P/share/man/man1/mathphys.1.gz          the manual page
+#   P/share/bash-completion/completions/mathphys
+#   P/share/doc/mathphys/                   README, changelog, licences
 #
-# The command finds its plug-in through a path relative to its own directory
-# (../lib/mathphys/libmathphys.so, see host/CMakeLists.txt), so bin/ and
-# lib/mathphys/ are fixed here rather than taken from GNUInstallDirs, whose
-# libdir would be lib/x86_64-linux-gnu under /usr on Debian.  An installed
-# tree can then be moved anywhere as a whole.
-include(GNUInstallDirs)
+# The command finds its plug-in through the path from bin/ to the plug-in
+# (host/CMakeLists.txt), so an installed tree can be moved as a whole.
+include(CMakePackageConfigHelpers)
+include(cmake/docs.cmake)
 
-set(MATHPHYS_INSTALL_BINDIR bin)
-set(MATHPHYS_INSTALL_PLUGINDIR lib/mathphys)
-
-install(TARGETS mathphys-cli RUNTIME DESTINATION ${MATHPHYS_INSTALL_BINDIR})
+install(TARGETS mathphys-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS mathphys LIBRARY DESTINATION ${MATHPHYS_INSTALL_PLUGINDIR})
 install(FILES
   ${CMAKE_SOURCE_DIR}/include/mathphys/value.h
   ${CMAKE_SOURCE_DIR}/include/mathphys/functions.h
+  ${CMAKE_BINARY_DIR}/include/mathphys/version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/mathphys)
 
-# The plug-in contains GSL, so the installed docs carry GSL's copyright notice
-# and the text of the GPL beside our own licence (see NOTICE).
+# mathphys.pc names absolute directories, so it is written when installing,
+# for the prefix installed to (cmake --install --prefix, or /usr in the
+# package, which cpack stages with DESTDIR).
+install(CODE "
+  set(MATHPHYS_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  set(CMAKE_INSTALL_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
+  set(MATHPHYS_INSTALL_PLUGINDIR \"${MATHPHYS_INSTALL_PLUGINDIR}\")
+  set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+  set(pc \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${MATHPHYS_INSTALL_PKGCONFIGDIR}/mathphys.pc\")
+  message(STATUS \"Installing: \${pc}\")
+  configure_file(\"${CMAKE_SOURCE_DIR}/cmake/mathphys.pc.in\" \"\${pc}\" @ONLY)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${pc}\")
+")
+
+# The CMake package, relocatable: its paths are relative to its own file.
+configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/mathphysConfig.cmake.in
+  ${CMAKE_BINARY_DIR}/cmake/mathphysConfig.cmake
+  INSTALL_DESTINATION ${MATHPHYS_INSTALL_CMAKEDIR}
+  PATH_VARS CMAKE_INSTALL_INCLUDEDIR MATHPHYS_INSTALL_PLUGINDIR)
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/cmake/mathphysConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
+install(FILES
+  ${CMAKE_BINARY_DIR}/cmake/mathphysConfig.cmake
+  ${CMAKE_BINARY_DIR}/cmake/mathphysConfigVersion.cmake
+  DESTINATION ${MATHPHYS_INSTALL_CMAKEDIR})
+
+# The manual page and the completion, made from the built command.
+if(MATHPHYS_HELP2MAN)
+  install(FILES ${MATHPHYS_SHARE_BUILD}/man/mathphys.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+install(FILES ${MATHPHYS_SHARE_BUILD}/bash-completion/mathphys
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+
+# Docs: the machine-readable copyright file (our MIT licence, GSL's holders
+# and the GPL-3.0-or-later of the plug-in) and the upstream changelog.  The
+# full licence texts (LICENSE, GPL-3) and GSL's own copyright file go into an
+# installed tree only: on Debian the copyright file carries them, and the GPL
+# lies in /usr/share/common-licenses.
+install(FILES
+  ${CMAKE_SOURCE_DIR}/README.md
+  ${CMAKE_SOURCE_DIR}/NOTICE
+  ${CMAKE_SOURCE_DIR}/cmake/debian/copyright
+  ${MATHPHYS_SHARE_BUILD}/doc/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
+  COMPONENT licences)
 find_file(MATHPHYS_GSL_COPYRIGHT copyright
   PATHS /usr/share/doc/libgsl-dev /usr/share/doc/libgsl27 NO_DEFAULT_PATH)
 find_file(MATHPHYS_GPL3_TEXT GPL-3 PATHS /usr/share/common-licenses NO_DEFAULT_PATH)
-install(FILES
-  ${CMAKE_SOURCE_DIR}/README.md
-  ${CMAKE_SOURCE_DIR}/LICENSE
-  ${CMAKE_SOURCE_DIR}/NOTICE
-  DESTINATION ${CMAKE_INSTALL_DOCDIR})
 if(MATHPHYS_GSL_COPYRIGHT)
   install(FILES ${MATHPHYS_GSL_COPYRIGHT} DESTINATION ${CMAKE_INSTALL_DOCDIR}
-    RENAME copyright.GSL)
+    RENAME copyright.GSL COMPONENT licences)
 else()
   message(WARNING "GSL's copyright file not found: it will be missing from the installed docs")
 endif()
 if(MATHPHYS_GPL3_TEXT)
-  install(FILES ${MATHPHYS_GPL3_TEXT} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${MATHPHYS_GPL3_TEXT} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licences)
 else()
   message(WARNING "the text of the GPL-3 not found: it will be missing from the installed docs")
 endif()
 
-# cpack -G DEB: the same tree under /usr.
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME mathphys)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "the mathphys developers")
-set(CPACK_PACKAGE_CONTACT "the mathphys developers" CACHE STRING
-  "Maintainer field of the Debian package (name <address>)")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-  "special functions of mathematical physics as a plug-in library")
-set(CPACK_PACKAGE_DESCRIPTION
-  "A plug-in shared library that a host program loads with dlopen: twelve
-functions (Fresnel integrals, Hermite, Chebyshev, Bessel, Legendre and
-Laguerre polynomials and functions, sine, cosine and arctangent integrals,
-Jacobi amplitude), with the mathphys command to evaluate and tabulate them.
-The plug-in contains GSL, linked statically, and is distributed under the
-GNU GPL version 3 or later.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION math)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_STRIP_FILES ON)
-# GSL is inside the plug-in, so the package needs only the C and C++ runtime.
-# dpkg-shlibdeps (dpkg-dev) derives the exact versions from the binaries.
-find_program(MATHPHYS_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(MATHPHYS_DPKG_SHLIBDEPS)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
-endif()
-include(CPack)
+include(cmake/debian/package.cmake)

@@ -16,11 +16,8 @@
 #include "call.h"
 #include "format.h"
 #include "library.h"
+#include "mathphys/version.h"
 #include "plot.h"
-
-#ifndef MATHPHYS_VERSION
-#define MATHPHYS_VERSION "unknown"
-#endif
 
 namespace {
 
@@ -518,7 +515,13 @@ int run(int argc, char **argv)
         return exit_ok;
     }
     if (o.version) {
-        std::printf("mathphys %s\n", MATHPHYS_VERSION);
+        // The plug-in the command loads contains GSL, so what is distributed
+        // together is covered by the GPL, version 3 or later.
+        put(stdout, "mathphys " MATHPHYS_VERSION "\n"
+                    "License GPL-3.0-or-later <https://gnu.org/licenses/gpl.html>: the plug-in "
+                    "contains GSL; the sources of mathphys are MIT-licensed.\n"
+                    "This is free software: you are free to change and redistribute it.\n"
+                    "There is NO WARRANTY, to the extent permitted by law.\n");
         return exit_ok;
     }
     const bool tabulating = !o.tables.empty() || !o.parametric.empty();

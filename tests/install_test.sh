@@ -1,43 +1,139 @@
 #!/usr/bin/env bash
-# cmake --install into a scratch prefix: every file in its place, the headers
-# usable from C on their own, and the installed command finding the installed
-# plug-in beside itself, also after the whole tree has been moved.
-#   install_test.sh CMAKE BUILD_DIR WORK_DIR C_COMPILER C_HOST EXPECTED_C_OUTPUT
+# cmake --install into a scratch prefix: every file in its place; the headers
+# usable from C on their own and stating the version; the C example host
+# built against the installed tree through pkg-config and through
+# find_package, and run with the plug-in path each of them gives; the manual
+# page and the bash completion; and the installed command finding the
+# installed plug-in beside itself, also after the whole tree has been moved.
+#   install_test.sh CMAKE BUILD_DIR WORK_DIR C_COMPILER C_FLAGS SOURCE_DIR VERSION LIBDIR
+# (C_FLAGS: those of the build, e.g. a sanitizer's, which a host of an
+# instrumented plug-in needs too; LIBDIR: the library directory relative to
+# the prefix, e.g. lib/x86_64-linux-gnu.)
 set -euo pipefail
-cmake=$1 build=$2 work=$3 cc=$4 c_host=$5 c_expected=$6
+cmake=$1 build=$2 work=$3 cc=$4 c_flags=$5 src=$6 version=$7 libdir=$8
+read -ra build_cflags <<<"$c_flags"
 fail() { echo "FAIL: $*" >&2; exit 1; }
+expected=$src/examples/c/expected.txt
+plugindir=$libdir/mathphys
 
 rm -rf "$work"
 mkdir -p "$work"
 "$cmake" --install "$build" --prefix "$work/staged" >"$work/install.log"
+p=$work/staged
 
-for f in bin/mathphys lib/mathphys/libmathphys.so \
-         include/mathphys/value.h include/mathphys/functions.h \
+for f in bin/mathphys "$plugindir/libmathphys.so" \
+         include/mathphys/value.h include/mathphys/functions.h include/mathphys/version.h \
+         "$libdir/pkgconfig/mathphys.pc" \
+         "$libdir/cmake/mathphys/mathphysConfig.cmake" "$libdir/cmake/mathphys/mathphysConfigVersion.cmake" \
+         share/man/man1/mathphys.1.gz share/bash-completion/completions/mathphys \
          share/doc/mathphys/README.md share/doc/mathphys/LICENSE share/doc/mathphys/NOTICE \
+         share/doc/mathphys/copyright share/doc/mathphys/changelog.gz \
          share/doc/mathphys/copyright.GSL share/doc/mathphys/GPL-3; do
-  [ -f "$work/staged/$f" ] || fail "$f is not installed"
+  [ -f "$p/$f" ] || fail "$f is not installed"
 done
-[ -x "$work/staged/bin/mathphys" ] || fail "bin/mathphys is not executable"
-grep -q 'GNU Scientific Library' "$work/staged/share/doc/mathphys/copyright.GSL" \
+[ -x "$p/bin/mathphys" ] || fail "bin/mathphys is not executable"
+grep -q 'GNU Scientific Library' "$p/share/doc/mathphys/copyright.GSL" \
   || fail "copyright.GSL is not GSL's notice"
+zcmp "$p/share/doc/mathphys/changelog.gz" "$src/CHANGELOG.md" || fail "changelog.gz is not CHANGELOG.md"
 
-# The installed headers alone compile as strict C11.
-printf '#include <mathphys/functions.h>\nint main(void) { return RVAL((value){0}) != 0.0; }\n' >"$work/header.c"
-"$cc" -std=c11 -Wall -Wextra -Wpedantic -Werror -fsyntax-only -I "$work/staged/include" "$work/header.c" \
+# The installed headers alone compile as strict C11, and version.h states
+# the version of the project, as --version does (name and version, then the
+# licence).
+cat >"$work/header.c" <<'C'
+#include <mathphys/functions.h>
+#include <mathphys/version.h>
+#include <stdio.h>
+int main(void)
+{
+    printf("%s %d.%d.%d\n", MATHPHYS_VERSION, MATHPHYS_VERSION_MAJOR, MATHPHYS_VERSION_MINOR,
+           MATHPHYS_VERSION_PATCH);
+    return RVAL((value){0}) != 0.0;
+}
+C
+"$cc" -std=c11 -Wall -Wextra -Wpedantic -Werror -I "$p/include" "$work/header.c" -o "$work/header" \
   || fail "the installed headers do not compile as C11"
+[ "$("$work/header")" = "$version $version" ] || fail "version.h says '$("$work/header")', not $version"
+"$p/bin/mathphys" --version >"$work/version.txt" || fail "mathphys --version failed"
+[ "$(sed -n 1p "$work/version.txt")" = "mathphys $version" ] \
+  || fail "--version begins '$(sed -n 1p "$work/version.txt")'"
+grep -q '^License GPL-3.0-or-later' <<<"$(sed -n 2p "$work/version.txt")" \
+  || fail "the second line of --version is not the licence: '$(sed -n 2p "$work/version.txt")'"
 
-# Relocate the tree: the command must find lib/mathphys/ relative to itself.
-mv "$work/staged" "$work/moved"
-out=$("$work/moved/bin/mathphys" 'Hn(3, 2)') || fail "installed command failed: $out"
+# pkg-config: the version, the header directory and the plug-in's directory
+# of this prefix; the C host built with its Cflags runs with that plug-in.
+export PKG_CONFIG_PATH=$p/$libdir/pkgconfig PKG_CONFIG_LIBDIR=/nonexistent
+[ "$(pkg-config --modversion mathphys)" = "$version" ] || fail "pkg-config --modversion"
+[ "$(pkg-config --variable=plugindir mathphys)" = "$p/$plugindir" ] \
+  || fail "plugindir is '$(pkg-config --variable=plugindir mathphys)', not $p/$plugindir"
+[ "$(pkg-config --variable=plugin mathphys)" = "$p/$plugindir/libmathphys.so" ] \
+  || fail "plugin is '$(pkg-config --variable=plugin mathphys)'"
+read -ra cflags <<<"$(pkg-config --cflags mathphys)"
+"$cc" "${build_cflags[@]}" -std=c11 -Wall -Wextra -Wpedantic -Werror "${cflags[@]}" "$src/examples/c/host.c" -ldl \
+  -o "$work/host-pkg-config" || fail "host.c does not build with pkg-config's flags"
+"$work/host-pkg-config" "$(pkg-config --variable=plugindir mathphys)/libmathphys.so" \
+  | diff -u "$expected" - || fail "the C host built with pkg-config"
+
+# Relocate the tree: the command must find the plug-in relative to itself,
+# and the CMake package is relative to its own file.
+mv "$p" "$work/moved"
+p=$work/moved
+out=$("$p/bin/mathphys" 'Hn(3, 2)') || fail "installed command failed: $out"
 [ "$out" = 'Hn(3, 2) = 40' ] || fail "installed command printed '$out'"
 
-# The C example host with the installed plug-in.
-"$c_host" "$work/moved/lib/mathphys/libmathphys.so" | diff -u "$c_expected" - \
+# find_package(mathphys) from the moved tree: mathphys::headers and the
+# plug-in's path, with which the host runs.
+"$cmake" -S "$src/examples/c" -B "$work/host-cmake" -DCMAKE_PREFIX_PATH="$p" \
+  -DCMAKE_C_COMPILER="$cc" -DCMAKE_C_FLAGS="$c_flags -Wall -Wextra -Wpedantic -Werror" \
+  >"$work/host-cmake.log" 2>&1 || { cat "$work/host-cmake.log" >&2; fail "find_package(mathphys)"; }
+"$cmake" --build "$work/host-cmake" >>"$work/host-cmake.log" 2>&1 \
+  || { cat "$work/host-cmake.log" >&2; fail "host.c does not build with mathphys::headers"; }
+plugin=$(cat "$work/host-cmake/mathphys-plugin")
+[ "$plugin" -ef "$p/$plugindir/libmathphys.so" ] || fail "find_package gives the plug-in '$plugin'"
+grep -q "mathphys $version, plug-in" "$work/host-cmake.log" || fail "find_package gives no mathphys_VERSION $version"
+"$work/host-cmake/host" "$plugin" | diff -u "$expected" - || fail "the C host built with find_package"
+
+# The manual page, found by man in this tree.
+MANPATH=$p/share/man man -P cat mathphys 2>"$work/man.err" >"$work/man.txt" || fail "man mathphys"
+grep -q -- '--table' "$work/man.txt" || fail "the manual page does not describe --table"
+grep -q "mathphys $version" "$work/man.txt" || fail "the manual page does not state the version"
+
+# The completion: options after "-", the twelve functions (those of --list)
+# elsewhere, inside a quote too, file names after --lib.
+complete_words() {
+  # shellcheck disable=SC1091,SC2034
+  (source "$p/share/bash-completion/completions/mathphys"
+   COMP_WORDS=(mathphys "$@"); COMP_CWORD=$#
+   _mathphys
+   printf '%s\n' "${COMPREPLY[@]}")
+}
+functions=$("$p/bin/mathphys" --list | sed -n 's/^  \([A-Za-z_0-9]*\)(.*/\1(/p' | sort)
+[ "$(wc -l <<<"$functions")" -eq 12 ] || fail "--list does not show twelve functions: $functions"
+[ "$(complete_words '' | sort)" = "$functions" ] || fail "completion of a call: $(complete_words '')"
+[ "$(complete_words "'gsl_P" | sort)" = "$(printf "'gsl_Pn(\n'gsl_Pnm(")" ] \
+  || fail "completion inside a quote: $(complete_words "'gsl_P")"
+[ "$(complete_words --ta)" = --table ] || fail "completion of --ta: $(complete_words --ta)"
+[ "$(complete_words --v)" = --version ] || fail "completion of --v: $(complete_words --v)"
+for o in --lib --table --parametric --range --svg --list --help; do
+  complete_words - | grep -qx -- "$o" || fail "the completion does not offer $o"
+done
+[ "$(cd "$p/bin" && complete_words --lib math)" = mathphys ] || fail "no file names after --lib"
+[ -z "$(complete_words --range '')" ] || fail "completion offers words for --range"
+
+# The C example host from the build tree with the installed plug-in.
+"$work/host-pkg-config" "$p/$plugindir/libmathphys.so" | diff -u "$expected" - \
   || fail "the C host with the installed plug-in"
 
 # And it was that plug-in, not another one: spoil it, and the command fails.
-: >"$work/moved/lib/mathphys/libmathphys.so"
-if "$work/moved/bin/mathphys" 'Hn(3, 2)' >/dev/null 2>&1; then
+: >"$p/$plugindir/libmathphys.so"
+if "$p/bin/mathphys" 'Hn(3, 2)' >/dev/null 2>&1; then
   fail "the command ran without its installed plug-in"
 fi
+# make clean removes every build tree: $(BUILD) and each build-NAME that the
+# Makefile, the presets, the scripts and the tools create.
+trees=$(cd "$src" && grep -ohE '\bbuild-[a-z]+\b' Makefile CMakePresets.json scripts/* tools/*.py | sort -u)
+[ -n "$trees" ] || fail "no build trees found"
+clean=$(make -s -C "$src" -n clean BUILD=build)
+for t in build $trees; do
+  grep -qE "^rm -rf( [^ ]+)* $t( |\$)" <<<"$clean" || fail "make clean leaves $t: $clean"
+done
 echo "install ok"
