@@ -130,7 +130,9 @@ if "$p/bin/mathphys" 'Hn(3, 2)' >/dev/null 2>&1; then
 fi
 # make clean removes every build tree: $(BUILD) and each build-NAME that the
 # Makefile, the presets, the scripts and the tools create.
-trees=$(cd "$src" && grep -ohE '\bbuild-[a-z]+\b' Makefile CMakePresets.json scripts/* tools/*.py | sort -u)
+# (An option such as --build-jobs is not a tree.)
+trees=$(cd "$src" && grep -ohE '(^|[^-])\bbuild-[a-z]+\b' Makefile CMakePresets.json scripts/* tools/*.py |
+  grep -oE 'build-[a-z]+' | sort -u)
 [ -n "$trees" ] || fail "no build trees found"
 clean=$(make -s -C "$src" -n clean BUILD=build)
 for t in build $trees; do
