@@ -37,8 +37,8 @@ inline double amplitude_landen(double u)
     // 1 - k^2 = 2^-53 (2 - 2^-53): 55 significant bits, exact in long double.
     constexpr long double m1 = 0x1p-52L - 0x1p-106L;
     constexpr long double pi_l = 3.141592653589793238462643383279502884L;
-    constexpr long double c_end = 0x1p-66L; // below half an ulp of phi's 64 bits
-    constexpr int max_steps = 16;           // 10 are needed; the bound only guards
+    constexpr long double c_end = 0x1p-66L;            // below half an ulp of phi's 64 bits
+    constexpr int max_steps = 16;                      // 10 are needed; the bound only guards
     constexpr double whole_turns = 4503599627370496.0; // 2^52, as in amplitude.h
 
     long double a[max_steps + 1];
