@@ -84,6 +84,17 @@ def points():
     for n in (3001, 3002, 4095, 4096, 8191, 8192):
         for x in (0.5, -0.5, 7.3, -7.3, 1e-300, 5e-324):
             rec.add((n, x))
+    # Across the turning point, among the last zeros (the largest lies about
+    # 1.86 (2n + 1)^(-1/6) below sqrt(2n + 1)), and across the first zeros
+    # near the origin, at t / sqrt(2n + 1) for t up to 6.
+    for n in (3000, 3001, 5000, 8192, 8193, 10000, 10001):
+        w = math.sqrt(2 * n + 1)
+        for i in range(41):
+            rec.add((n, w - 2.0 + i * 0.0625))
+            rec.add((n, -(w - 2.0 + i * 0.0625)))
+        for i in range(1, 25):
+            rec.add((n, i * 0.25 / w))
+            rec.add((n, -i * 0.25 / w))
     # Large degrees near the origin, |x| sqrt(2n + 1) small.
     for n in (8193, 10000, 10001, 65536, 65537, 2**20, 2**20 + 1, 2**30, 2**31 - 2, 2**31 - 1):
         for x in (1e-300, -1e-300, 5e-324, -5e-324, 1e-200, 1e-12):
