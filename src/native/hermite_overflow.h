@@ -35,9 +35,11 @@
 //                         value and derivative of the oscillation,
 //                         H_n' = 2n H_{n-1}); the sign of h_n is taken when
 //                         |h_n| > 2^-30 A, and the infinity when
-//                         |H_n| >= 2^1024.  8192 passes take a few
-//                         microseconds; the recurrence of hermite.h already
-//                         meets its first NaN within about 3000.
+//                         |H_n| >= 2^1024.  A pass costs about 4 ns, so
+//                         degree 8192 takes some 35 microseconds in all
+//                         (the recurrence of hermite.h meets its first NaN
+//                         within about 3000 passes), and every degree stays
+//                         bounded in time.
 //   otherwise           : NaN (the sign is not decided; degrees above 8192
 //                         inside the oscillation, away from the origin).
 #ifndef MATHPHYS_SRC_NATIVE_HERMITE_OVERFLOW_H
