@@ -330,6 +330,15 @@ void register_all()
     for (int n : {10, 1000, INT_MAX - 1})
         add_row("Hn", "n = " + std::to_string(n) + ", x = 0", raw_Hn, n, 0.0);
 
+    // Hn where the recurrence overflows: the closed forms beyond the turning
+    // point and near the origin, and the scaled recurrence inside the
+    // oscillation up to its largest degree.
+    add_row("Hn", "overflow, beyond the turning point: n = 1000, x = 1e5", raw_Hn, 1000, 1e5);
+    add_row("Hn", "overflow, near the origin: n = INT_MAX, x = 1e-300", raw_Hn, INT_MAX, 1e-300);
+    for (int n : {3000, 8192})
+        add_row("Hn", "overflow, scaled pass: n = " + std::to_string(n) + ", x = 7.3", raw_Hn, n,
+                7.3);
+
     add_row("Tn", "n = 5, x = 0.3", raw_Tn, 5, 0.3);
     add_row("Tn", "n = 1000, x = 0.7", raw_Tn, 1000, 0.7);
     add_row("Tn", "n = 10, x = 2.5 (|x| > 1)", raw_Tn, 10, 2.5);
@@ -347,6 +356,9 @@ void register_all()
     // The library's amplitude over the shared libgsl: checked like the raw
     // GSL calls, since its sn, cn and K come from that copy of GSL.
     add_gsl_row("gsl_Am", "u = 1.2, k = 0.7", mathphys::amplitude, 1.2, 0.7);
+    // |k| = 1 - 2^-53: the Landen descent, without GSL.
+    add_gsl_row("gsl_Am", "u = 1000, k = 1 - 2^-53 (Landen)", mathphys::amplitude, 1000.0,
+                0x1.fffffffffffffp-1);
 
     // The floating-point environment at the boundary: the rows above run in
     // the default environment (the check of the two control words only);

@@ -5,6 +5,12 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "plugin.h"
 
@@ -58,7 +64,7 @@ TEST(Hermite, Values)
                           // infinite and then inf - inf.
                           {I(2), X(1e300), inf},
                           {I(2), X(inf), inf},
-                          {I(3), X(inf), nan_},
+                          {I(3), X(inf), inf},
                       });
 }
 
@@ -91,19 +97,127 @@ TEST(Hermite, ExactAtIntegerPoints)
 }
 
 // Degrees from 2^30 on: 2n no longer fits an int, yet the recurrence runs
-// and ends in NaN once its terms overflow, at any point, in bounded time.
-TEST(Hermite, HugeDegreesEndInNaN)
+// until its terms overflow, at any point, in bounded time.  Then the value is
+// an infinity (or 0 at the origin for odd n) where its sign is known: beyond
+// the turning point sqrt(2n + 1), sign(x)^n; near the origin, that of the
+// closed form at 0.  Inside the oscillation at such degrees it stays NaN.
+TEST(Hermite, HugeDegrees)
 {
-    const double points[] = {0.0,   -0.0,    0.5, -3.0, 1e-300, DBL_TRUE_MIN,
-                             1e300, DBL_MAX, inf, -inf, nan_};
-    for (int n : {1 << 30, INT_MAX - 1, INT_MAX})
-        for (double x : points)
-            EXPECT_TRUE(std::isnan(real_of(call("Hn", {I(n), X(x)})))) << n << " " << x;
+    // n / 2 is even for n = 2^30 and odd for n = INT_MAX - 1, whose floor of
+    // half is also that of INT_MAX: the signs at the origin differ.
+    struct point {
+        double x;
+        double at_2_30, below_max, at_max; // n = 2^30, INT_MAX - 1, INT_MAX
+    };
+    const point points[] = {
+        {0.5, nan_, nan_, nan_}, {-3.0, nan_, nan_, nan_},  {nan_, nan_, nan_, nan_},
+        {1e300, inf, inf, inf},  {-1e300, inf, inf, -inf},  {DBL_MAX, inf, inf, inf},
+        {inf, inf, inf, inf},    {-inf, inf, inf, -inf},    {0.0, inf, -inf, -0.0},
+        {-0.0, inf, -inf, 0.0},  {1e-300, inf, -inf, -inf}, {-DBL_TRUE_MIN, inf, -inf, inf},
+    };
+    for (const point &p : points) {
+        const double got[] = {real_of(call("Hn", {I(1 << 30), X(p.x)})),
+                              real_of(call("Hn", {I(INT_MAX - 1), X(p.x)})),
+                              real_of(call("Hn", {I(INT_MAX), X(p.x)}))};
+        EXPECT_TRUE(same_bits(got[0], p.at_2_30)) << p.x << " " << got[0];
+        EXPECT_TRUE(same_bits(got[1], p.below_max)) << p.x << " " << got[1];
+        EXPECT_TRUE(same_bits(got[2], p.at_max)) << p.x << " " << got[2];
+    }
     // A CMPLX degree beyond the int range saturates to INT_MAX.
     EXPECT_TRUE(std::isnan(real_of(call("Hn", {X(1e300), X(0.5)}))));
     EXPECT_TRUE(std::isnan(real_of(call("Hn", {X(inf), X(0.5)}))));
     EXPECT_TRUE(same_bits(real_of(call("Hn", {X(-inf), X(0.5)})), 0.0));
     EXPECT_TRUE(same_bits(real_of(call("Hn", {X(nan_), X(0.5)})), 1.0));
+}
+
+// The rows of tests/data/hermite_overflow.tsv (tools/hermite_reference.py):
+// points where the true H_n(x) lies beyond the double range, or is the zero
+// of an odd degree at the origin, with the double it rounds to.
+struct overflow_row {
+    int n;
+    double x, want;
+    std::string how;
+};
+
+std::vector<overflow_row> overflow_table()
+{
+    const std::string path = std::string(MATHPHYS_SOURCE_DIR) + "/tests/data/hermite_overflow.tsv";
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+        std::abort();
+    }
+    std::vector<overflow_row> rows;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string n, x, want, decimal, how;
+        std::getline(fields, n, '\t');
+        std::getline(fields, x, '\t');
+        std::getline(fields, want, '\t');
+        std::getline(fields, decimal, '\t');
+        std::getline(fields, how, '\t');
+        rows.push_back({static_cast<int>(std::strtol(n.c_str(), nullptr, 10)),
+                        std::strtod(x.c_str(), nullptr), std::strtod(want.c_str(), nullptr), how});
+    }
+    return rows;
+}
+
+// Where the value overflows, Hn gives the infinity of the true sign (and the
+// signed zero at the origin for odd n), bit for bit.  NaN is left only where
+// the sign is not decided: degrees above 8192 inside the oscillation, away
+// from the origin; never an infinity of the wrong sign.
+TEST(Hermite, OverflowAgainstTheReferenceTable)
+{
+    const std::vector<overflow_row> rows = overflow_table();
+    ASSERT_GT(rows.size(), 1000u);
+    int undecided = 0;
+    for (const overflow_row &r : rows) {
+        const double got = real_of(call("Hn", {I(r.n), X(r.x)}));
+        if (std::isnan(got) && r.n > 8192 && r.how == "recurrence") {
+            ++undecided;
+            continue;
+        }
+        EXPECT_TRUE(same_bits(got, r.want))
+            << "Hn(" << r.n << ", " << std::hexfloat << r.x << ") = " << got << ", want " << r.want
+            << " (" << r.how << ")";
+    }
+    EXPECT_GT(static_cast<int>(rows.size()) - undecided, 1000);
+}
+
+// The points named where the recurrence alone gave NaN, and the low degrees
+// at the infinities, bit for bit.
+TEST(Hermite, OverflowNamedPoints)
+{
+    expect_rows("Hn", {
+                          // H_n(+-inf): the leading term 2^n x^n.
+                          {I(3), X(inf), inf},
+                          {I(3), X(-inf), -inf},
+                          {I(4), X(-inf), inf},
+                          {I(1001), X(-inf), -inf},
+                          {I(1), X(-inf), -inf},
+                          {I(2), X(-inf), inf},
+                          // The origin: 0 for odd n, with the sign of
+                          // H_n'(0) x; (-1)^(n/2) inf for even n.
+                          {I(3001), X(0.0), 0.0},
+                          {I(3001), X(-0.0), -0.0},
+                          {I(3003), X(0.0), -0.0},
+                          {I(3003), X(-0.0), 0.0},
+                          {I(3000), X(0.0), inf},
+                          {I(3002), X(-0.0), -inf},
+                          // Beyond the largest zero: sign(x)^n.
+                          {I(1000), X(1e5), inf},
+                          {I(1000), X(-1e5), inf},
+                          {I(999), X(-1e5), -inf},
+                          {I(999), X(DBL_MAX), inf},
+                          // Inside the oscillation, by the scaled recurrence
+                          // (the values from tests/data/hermite_overflow.tsv).
+                          {I(3001), X(0.5), inf},
+                          {I(8192), X(7.3), -inf},
+                          {I(8191), X(-7.3), -inf},
+                          {I(8193), X(7.3), nan_},
+                      });
 }
 
 TEST(Chebyshev, ValuesOnTheInterval)

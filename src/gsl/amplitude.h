@@ -17,10 +17,13 @@
 // sn and cn it returns:
 //   m < 2 eps       : GSL gives sin u and cos u; am = u (the true amplitude
 //                     differs from u by less than m |u| / 4, under an ulp).
-//   1 - m < 2 eps   : GSL gives tanh u and 1 / cosh u (k = +-1 and the
-//                     nearest double below it); K is infinite and am is
-//                     asin(tanh u), formed as atan2(sn, cn) for accuracy
-//                     near +-pi/2.
+//   |k| = 1 - 2^-53 : the nearest double below 1, whose square rounds into
+//                     GSL's hyperbolic limit below although its K is
+//                     finite: am by the descending Landen transformation
+//                     (amplitude_landen.h), without GSL.
+//   1 - m < 2 eps   : GSL gives tanh u and 1 / cosh u (k = +-1); K is
+//                     infinite and am is asin(tanh u), formed as
+//                     atan2(sn, cn) for accuracy near +-pi/2.
 //   |k| > 1         : GSL's domain error; the result is NaN.
 // Once |q| reaches 2^52 neighbouring doubles u lie a period or more apart and
 // only the secular part q pi of am is meaningful; it is returned (and gives
@@ -36,6 +39,7 @@
 #include <gsl/gsl_sf_ellint.h>
 #include <gsl/gsl_sf_elljac.h>
 
+#include "amplitude_landen.h"
 #include "gsl_call.h"
 
 namespace mathphys {
@@ -50,6 +54,8 @@ inline double amplitude(double u, double k)
 
     if (std::isnan(u) || std::isnan(k))
         return not_a_number;
+    if (std::fabs(k) == last_modulus_below_one)
+        return amplitude_landen(u);
 
     const double m = k * k;
     double sn = 0.0, cn = 0.0, dn = 0.0;

@@ -17,15 +17,21 @@
 // recurrence meets inf - inf (or 0 * inf at x = 0) and is NaN, and NaN
 // propagates through every later pass.  The loop stops at the first NaN: the
 // result is the same and a degree near INT_MAX costs bounded time.
+//
+// A NaN from a point that is not NaN is such an overflow: the true value is
+// then 0 (x = 0, odd n) or an infinity, which hermite_overflow.h decides
+// where it can (and leaves NaN where it cannot).  Every finite result, and
+// every infinite one, is the recurrence's own.
 #ifndef MATHPHYS_SRC_NATIVE_HERMITE_H
 #define MATHPHYS_SRC_NATIVE_HERMITE_H
 
+#include "hermite_overflow.h"
 #include "plugin.h" // the x87 format check
 
 namespace mathphys {
 
-// H_n(x) in long double; the caller narrows it to double once, at the store.
-inline long double hermite(int n, long double x)
+// The recurrence alone, as described above.
+inline long double hermite_recurrence(int n, long double x)
 {
     const long double x2 = x + x; // exact
 
@@ -49,6 +55,15 @@ inline long double hermite(int n, long double x)
         }
     }
     return Hn;
+}
+
+// H_n(x) in long double; the caller narrows it to double once, at the store.
+inline long double hermite(int n, long double x)
+{
+    const long double h = hermite_recurrence(n, x);
+    if (h == h || x != x)
+        return h;
+    return hermite_overflow(n, x);
 }
 
 } // namespace mathphys
