@@ -19,10 +19,11 @@ Mutant files: one mutant per line, TAB-separated columns
     note     free text; a note that begins with "equivalent:" marks a mutant
              shown to have no observable effect, with the reason; it is
              still run, but left out of the score
-Lines that begin with # and blank lines are skipped.
+Lines that begin with # and blank lines are skipped, and so is a header line
+naming the columns.
 
 The score of an area (native numerics, interface, GSL wrappers, the
-command) is killed / (killed + survived) over its non-equivalent mutants.
+command, build and package) is killed / (killed + survived) over its non-equivalent mutants.
 
 Usage:
     tools/mutate.py [--jobs N] [--build-jobs N] [--timeout S] [--only TEXT]
@@ -49,6 +50,9 @@ AREAS = [
     ("src/", "interface"),
     ("include/", "interface"),
     ("host/", "command"),
+    ("cmake/", "build and package"),
+    ("CMakeLists.txt", "build and package"),
+    ("Makefile", "build and package"),
 ]
 
 KINDS = {"comparison", "constant", "grouping", "guard", "loop-bound", "argument-order",
@@ -98,6 +102,8 @@ def load_mutants():
                     continue
                 cols += [""] * (5 - len(cols))
                 file, find, replace, kind, note = cols[:5]
+                if (file, find, replace, kind) == ("file", "find", "replace", "kind"):
+                    continue
                 m = Mutant(f"{rel}:{number}", file, find, replace, kind, note)
                 source = os.path.join(ROOT, file)
                 if kind not in KINDS:
