@@ -174,6 +174,14 @@ TEST(Command, EchoesALongUnreadableCallShortened)
     EXPECT_EQ(m[1], "  Hn(3, 1)" + std::string(32, ' ') + " [...] " + std::string(40, ' ') +
                         "\xc3\xa9" + std::string(38, 'y') + " [...]");
     EXPECT_EQ(m[2], std::string(2 + 40 + 7 + 40, ' ') + "^");
+    // Up to 160 bytes a call is echoed whole.
+    for (const std::size_t size : {160, 161}) {
+        const std::string bad = "Hn(3, 2)" + std::string(size - 9, ' ') + "z";
+        const auto e = lines(run({bad}).err);
+        ASSERT_EQ(e.size(), 3u);
+        EXPECT_EQ(e[1], size <= 160 ? "  " + bad
+                                    : "  " + bad.substr(0, 40) + " [...] " + bad.substr(size - 41));
+    }
     // An unknown name is shortened in its message too.
     const outcome name = run({std::string(10000, 'H') + "(1)"});
     EXPECT_LT(name.err.size(), 400u);
@@ -393,6 +401,7 @@ TEST(Command, ValidatesTablesAndOptions)
         {{"--li", "x"}, "ambiguous option --li (--lib, --list)", 2},
         {{"--t", "Hn(1, x)"}, "ambiguous option --t (--table, --title)", 2},
         {{"-q"}, "unknown option -q", 2},
+        {{"Hn(3, 2)", "--frob"}, "unknown option --frob", 2},
         {{"-lq"}, "unknown option -q", 2},
         {{"--range"}, "--range needs A:B:N", 2},
         {{"-t", "Hn(1, x)", "-r"}, "--range needs A:B:N", 2},
@@ -472,6 +481,27 @@ TEST(Command, ListsTheExportedFunctions)
         EXPECT_GT(found, at) << e.name;
         at = found;
     }
+}
+
+TEST(Command, UsesTheExportsOfALibraryThatLacksSome)
+{
+    // --list shows the exports there are and names the others; only an
+    // export is suggested for a misspelt name.
+    const outcome listed = run({"--lib", MATHPHYS_PARTIAL_PLUGIN, "--list"});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.out, std::string(MATHPHYS_PARTIAL_PLUGIN) +
+                              "\n  Tn(n, x)          Chebyshev polynomial T_n(x)\n"
+                              "                    integer degree n, real point x\n");
+    EXPECT_EQ(listed.err, "mathphys: the library does not export: Hn, C, S, gsl_Jn, gsl_Pn, "
+                          "gsl_Pnm, gsl_Lna, gsl_Si, gsl_Ci, gsl_Ati, gsl_Am\n");
+    const outcome calls = run(
+        {"--lib", MATHPHYS_PARTIAL_PLUGIN, "Tn(1, 2)", "hn(3, 2)", "tn(1, 2)"});
+    EXPECT_EQ(calls.status, 1);
+    EXPECT_EQ(calls.out, "Tn(1, 2) = invalid\n");
+    EXPECT_EQ(calls.err, "mathphys: hn(3, 2): the library does not export a function named 'hn' "
+                         "(mathphys --list shows those it does)\n"
+                         "mathphys: tn(1, 2): the library does not export a function named 'tn'; "
+                         "did you mean Tn? (mathphys --list shows those it does)\n");
 }
 
 TEST(Command, LoadsTheLibraryGivenWithLib)
@@ -569,6 +599,14 @@ TEST(Command, FindsThePlugInAndSaysWhereItLooked)
     env.env = {"MATHPHYS_PLUGIN=/nonexistent/libmathphys.so"};
     EXPECT_EQ(mptest::run_command({"--lib", MATHPHYS_PLUGIN_PATH, "Hn(3, 2)"}, env).out,
               "Hn(3, 2) = 40\n");
+    // A name without '/' is the dynamic loader's to find.
+    env.env = {"MATHPHYS_PLUGIN=libm.so.6"};
+    EXPECT_EQ(mptest::run_command({"Hn(3, 2)"}, env).err,
+              "mathphys: cannot load the plug-in: no plug-in could be loaded; tried, in order:\n"
+              "  libm.so.6 (MATHPHYS_PLUGIN): libm.so.6 exports none of the functions of the "
+              "table (Hn, Tn, C, S, gsl_Jn, ...): it is not the mathphys plug-in\n"
+              "give the plug-in with --lib PATH or the environment variable MATHPHYS_PLUGIN\n");
+    env.env = {"MATHPHYS_PLUGIN=/nonexistent/libmathphys.so"};
     const outcome missing = mptest::run_command({"Hn(3, 2)"}, env);
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.out, "");
@@ -690,6 +728,46 @@ TEST(Command, SaysItReadsATerminalWhenStartedWithoutCalls)
               "input (Ctrl-D); mathphys --help shows the usage\n");
     // Not from a file, nor when "-" asks for standard input.
     EXPECT_EQ(run({}, "Hn(3, 2)\n").err, "");
+}
+
+TEST(Command, AnswersEachLineOfAPipeAsItComes)
+{
+    // A script at the other end of two pipes writes a call and reads its
+    // result before it writes the next.
+    int to[2];
+    int from[2];
+    ASSERT_EQ(pipe(to), 0);
+    ASSERT_EQ(pipe(from), 0);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(to[0], 0);
+        dup2(from[1], 1);
+        close(to[1]);
+        close(from[0]);
+        execl(MATHPHYS_COMMAND, MATHPHYS_COMMAND, "-", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(to[0]);
+    close(from[1]);
+    auto read_line = [&] {
+        std::string l;
+        char c = 0;
+        while (read(from[0], &c, 1) == 1 && c != '\n')
+            l += c;
+        return l;
+    };
+    for (const auto &[call, answer] :
+         {std::pair<std::string, std::string>{"Hn(3, 2)\n", "Hn(3, 2) = 40"},
+          {"Tn(2, 0.5)  # and the next\n", "Tn(2, 0.5) = -0.5"}}) {
+        ASSERT_EQ(write(to[1], call.data(), call.size()), static_cast<ssize_t>(call.size()));
+        EXPECT_EQ(read_line(), answer);
+    }
+    close(to[1]);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    close(from[0]);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
 }
 
 } // namespace

@@ -316,32 +316,57 @@ std::vector<text_element> x_tick_labels(const std::string &svg)
     return out;
 }
 
+// Checks that the x tick labels of `svg` clear one another and the edges of
+// the canvas; returns how many there are.  At 13 px the widest digit and the
+// minus sign are 0.64 em wide or less in the sans fonts named.
+std::size_t check_x_labels(const std::string &svg)
+{
+    constexpr double em = 0.64;
+    const double width = attribute_of_svg(svg, "width");
+    const auto labels = x_tick_labels(svg);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const double half = characters(labels[i].text) * 13 * em / 2;
+        EXPECT_GE(labels[i].x - half, 0) << labels[i].text;
+        EXPECT_LE(labels[i].x + half, width) << labels[i].text;
+        if (i > 0) {
+            const double prev_half = characters(labels[i - 1].text) * 13 * em / 2;
+            EXPECT_GT(labels[i].x - half, labels[i - 1].x + prev_half)
+                << labels[i - 1].text << " and " << labels[i].text;
+        }
+    }
+    return labels.size();
+}
+
 TEST(Plot, TickLabelsStayApartAndOnTheCanvas)
 {
-    // At 13 px the widest digit and the minus sign are 0.64 em wide or
-    // less in the sans fonts named; a label must clear its neighbours and
-    // the edges of the canvas at that width.
-    constexpr double em = 0.64;
-    for (const char *r :
-         {"-1e150:1e150:11", "0:1:11", "-1:1:11", "1e-300:2e-300:5", "123456789:123456790:11",
-          "-1e15:1e15:11", "0.001:1000:7", "-123456.7:-123456.1:9", "-1e307:1e307:3"}) {
+    // The number of labels drawn: every tick where there is room, else every
+    // second or fifth, never one past the edge of the canvas.
+    const std::pair<const char *, std::size_t> rows[] = {
+        {"-1e150:1e150:11", 10},
+        {"0:1:11", 11},
+        {"-1:1:11", 11},
+        {"1e-300:2e-300:5", 5},
+        {"123456789:123456790:11", 11},
+        {"-1e15:1e15:11", 11},
+        {"0.001:1000:7", 10},
+        {"-123456.7:-123456.1:9", 7},
+        {"-1e307:1e307:3", 10},
+    };
+    for (const auto &[r, shown] : rows) {
         SCOPED_TRACE(r);
         int status = 0;
         const std::string svg = run({"--table", "Hn(0, x)", "--range", r, "--svg", "-"}, status);
         ASSERT_EQ(status, 0);
-        const double width = attribute_of_svg(svg, "width");
-        const auto labels = x_tick_labels(svg);
-        ASSERT_GE(labels.size(), 2u) << svg;
-        for (std::size_t i = 0; i < labels.size(); ++i) {
-            const double half = characters(labels[i].text) * 13 * em / 2;
-            EXPECT_GE(labels[i].x - half, 0) << labels[i].text;
-            EXPECT_LE(labels[i].x + half, width) << labels[i].text;
-            if (i > 0) {
-                const double prev_half = characters(labels[i - 1].text) * 13 * em / 2;
-                EXPECT_GT(labels[i].x - half, labels[i - 1].x + prev_half)
-                    << labels[i - 1].text << " and " << labels[i].text;
-            }
-        }
+        EXPECT_EQ(check_x_labels(svg), shown);
+    }
+    // On a narrow canvas long labels go on every second tick (-100000, 0,
+    // 100000).
+    const std::pair<double, std::size_t> narrow[] = {{123456, 3}, {1234567, 3}};
+    for (const auto &[end, shown] : narrow) {
+        mathphys::plot_layout layout;
+        layout.width = 320;
+        mathphys::series s{"f", {-end, end}, {0, 1}};
+        EXPECT_EQ(check_x_labels(render(layout, {s})), shown) << end;
     }
 }
 
@@ -386,6 +411,11 @@ TEST(Plot, ManySeriesAllLookDifferentAndTheTitleFits)
     EXPECT_EQ(mptest::run_command(args).err,
               "mathphys: a picture draws at most 48 calls; this one has 49\n"
               "(mathphys --help shows the usage)\n");
+    // Two calls at the largest N are just within the bound.
+    const std::string most =
+        run({"-t", "Hn(1, x)", "-t", "Hn(0, x)", "-r", "0:1:1000000", "-s", "-"}, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(paths(most).size(), 2u);
     const mptest::outcome big = mptest::run_command(
         {"-t", "C(x)", "-t", "S(x)", "-t", "Hn(1, x)", "-r", "0:1:666667", "-s", "-"});
     EXPECT_EQ(big.status, 2);
@@ -424,13 +454,20 @@ TEST(Plot, ReplacesTextThatIsNotUtf8)
                                  "d\xc0\xaf"
                                  "e\xef\xb7\x90"
                                  "f\xf4\x90\x80\x80"
-                                 "g\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\x01h\xe2\x82"},
+                                 "g\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\x01h\xe2\x82"
+                                 "i\xe0\x80\xaf"
+                                 "j\xf0\x80\x80\xaf"
+                                 "k\xf0\x9f\xbf\xbf"
+                                 "l\xef\xbf\xbf"
+                                 "m\xef\xb7\xaf"
+                                 "n\xef\xb7\xb0\xee\x80\x80\xef\xbf\xbd"},
                                 status);
     ASSERT_EQ(status, 0);
     const std::string r = "\xef\xbf\xbd";
     EXPECT_NE(svg.find("<title>a" + r + "b" + r + "c" + r + r + r + "d" + r + r + "e" + r + "f" +
-                       r + r + r + r + "g\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80h" + r + r +
-                       "</title>"),
+                       r + r + r + r + "g\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80h" + r + r + "i" + r +
+                       r + r + "j" + r + r + r + r + "k" + r + "l" + r + "m" + r +
+                       "n\xef\xb7\xb0\xee\x80\x80\xef\xbf\xbd</title>"),
               std::string::npos)
         << svg.substr(0, 600);
 }
