@@ -109,8 +109,8 @@ may be bundled, as in -lL PATH; "--" ends the options):
 once.
 
 A table prints one row per x as it is computed: x and the value of each call,
-separated by tabs.
-Example: mathphys --table 'Tn(3, x)' --table 'Tn(4, x)' --range -1:1:201 --svg t.svg
+separated by tabs.  For example:
+  mathphys --table 'Tn(3, x)' --table 'Tn(4, x)' --range -1:1:201 --svg t.svg
 
 Exit status: 0 when every call succeeded; 1 when any call was rejected, could
 not be read or names a function the library does not export; 2 for a usage

@@ -520,6 +520,8 @@ TEST(Command, DocumentsItself)
     for (const char *word :
          {"--table", "--range", "--list", "--lib", "{2.5, 1}", "invalid", "Exit status"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
+    for (const std::string &l : lines(help.out))
+        EXPECT_LE(l.size(), 80u) << l; // an 80-column terminal
     const outcome version = run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.substr(0, 9), "mathphys ");
