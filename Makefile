@@ -1,21 +1,35 @@
-# Thin wrapper around CMake.  `make demo` and `make test` do all the set-up.
+# Thin wrapper around CMake.  `make demo` and `make test` do all the set-up;
+# each target installs the Debian packages its job needs (scripts/install-deps
+# GROUP) and nothing when they are present.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?= -DMATHPHYS_WERROR=ON
+# Warnings are errors only when asked for, as CI does (.ci/run: WERROR=ON).
+WERROR ?= OFF
+CMAKE_FLAGS ?=
+CONFIGURE = -DMATHPHYS_WERROR=$(WERROR) $(CMAKE_FLAGS)
+PREFIX ?= $(HOME)/.local
 
-.PHONY: all deps build demo test test-release test-asan test-tsan fuzz fuzz-merge lint bench accuracy mutate clean
+.PHONY: all deps deps-test build demo install test test-release test-asan test-tsan fuzz fuzz-merge lint bench accuracy mutate clean
 
 all: build
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps build
+
+deps-test:
+	@scripts/install-deps build test
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 
 demo: build
 	@scripts/demo $(BUILD)/bin/mathphys
+
+# The command, the plug-in and the headers under PREFIX (bin/mathphys on
+# PATH when PREFIX/bin is, as ~/.local/bin usually is).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # One SVG picture per family of functions, redrawn into docs/gallery/.
 .PHONY: gallery
@@ -26,11 +40,13 @@ gallery: build
 # UndefinedBehaviorSanitizer, and the thread test under ThreadSanitizer.
 test: test-release test-asan test-tsan
 
-test-release: build
+test-release: deps-test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DMATHPHYS_TESTS=ON $(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
 
-test-asan: deps
-	cmake --preset asan $(CMAKE_FLAGS)
+test-asan: deps-test
+	cmake --preset asan -DMATHPHYS_TESTS=ON $(CONFIGURE)
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
@@ -38,8 +54,8 @@ test-asan: deps
 # random mmap bits; running without address randomisation gives it one.
 TSAN_RUN ?= $(shell setarch $$(uname -m) -R true 2>/dev/null && echo setarch $$(uname -m) -R)
 
-test-tsan: deps
-	cmake --preset tsan $(CMAKE_FLAGS)
+test-tsan: deps-test
+	cmake --preset tsan -DMATHPHYS_TESTS=ON $(CONFIGURE)
 	cmake --build --preset tsan -j $(JOBS) --target thread_test
 	$(TSAN_RUN) ctest --preset tsan -j $(JOBS)
 
@@ -51,15 +67,17 @@ FUZZ_SECONDS ?= 60
 FUZZ_ENV = ASAN_OPTIONS=verify_asan_link_order=0:halt_on_error=1:detect_leaks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-fuzz: deps
-	cmake --preset fuzz $(CMAKE_FLAGS)
+fuzz:
+	@scripts/install-deps build fuzz
+	cmake --preset fuzz -DMATHPHYS_TESTS=ON $(CONFIGURE)
 	cmake --build --preset fuzz -j $(JOBS)
 	mkdir -p build-fuzz/corpus
 	$(FUZZ_ENV) build-fuzz/bin/call_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=2 \
 	  -max_len=128 -print_final_stats=1 build-fuzz/corpus tests/fuzz/corpus
 
 # clang-format and clang-tidy over the tracked sources; any finding fails.
-lint: deps
+lint:
+	@scripts/install-deps build lint
 	@scripts/lint $(JOBS)
 
 fuzz-merge:
@@ -74,13 +92,16 @@ fuzz-merge:
 BENCH_FLAGS ?= --benchmark_min_time=0.2 --benchmark_repetitions=3 \
 	--benchmark_report_aggregates_only=true
 
-bench: build
+bench:
+	@scripts/install-deps build bench
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DMATHPHYS_BENCH=ON $(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target mathphys_bench
 	$(BUILD)/bin/mathphys_bench $(BENCH_FLAGS) --markdown=$(BUILD)/benchmarks.md
 
 # Largest and mean error in ulps of all twelve functions against mpmath; the
 # table replaces its section of docs/accuracy.md.
 accuracy: build
-	@scripts/install-deps python3-mpmath
+	@scripts/install-deps build accuracy
 	/usr/bin/python3 tools/accuracy.py --library $(BUILD)/lib/libmathphys.so \
 	  --write docs/accuracy.md
 

@@ -44,7 +44,7 @@ if(MATHPHYS_HELP2MAN)
     COMMENT "manual page of mathphys (help2man)"
     VERBATIM)
 else()
-  message(WARNING "help2man not found: no manual page is built or installed "
+  message(STATUS "help2man not found: no manual page is built or installed "
     "(scripts/install-deps installs it)")
 endif()
 add_custom_target(mathphys-docs ALL DEPENDS ${MATHPHYS_GENERATED_DOCS})

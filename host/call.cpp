@@ -105,8 +105,13 @@ private:
             return "the end of the call";
         const char c = text_[pos_];
         const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f)
-            return "a control character";
+        if (u < 0x20 || u == 0x7f) {
+            static const char hex[] = "0123456789ABCDEF";
+            std::string s = "the control character U+00";
+            s += hex[u >> 4];
+            s += hex[u & 0xF];
+            return s;
+        }
         std::string s = "'";
         s += c;
         // the rest of a UTF-8 sequence, so the message shows one character
@@ -168,7 +173,7 @@ private:
         const std::size_t last = pos_;
         skip_blanks();
         if (!at_end())
-            return fail(pos_, "unexpected " + found() + " after the call");
+            return fail(pos_, "expected the end of the call after ')', found " + found());
         c.text = std::string(text_.substr(first, last - first));
         return true;
     }
@@ -364,6 +369,21 @@ private:
 };
 
 } // namespace
+
+std::string_view strip_comment(std::string_view line)
+{
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted && c == '\\')
+            ++i; // the escaped character, which may be a quote
+        else if (c == '"')
+            quoted = !quoted;
+        else if (c == '#' && !quoted)
+            return line.substr(0, i);
+    }
+    return line;
+}
 
 parse_result parse_call(std::string_view text, bool allow_placeholder)
 {

@@ -58,6 +58,10 @@ struct parse_result {
 // `allow_placeholder` is set.
 parse_result parse_call(std::string_view text, bool allow_placeholder);
 
+// The line up to its first '#' outside a string literal: what follows is a
+// comment, as in `Tn(2, 0.5)  # check`.
+std::string_view strip_comment(std::string_view line);
+
 // A real number on its own (as in a range bound): the literal forms of a
 // CMPLX argument and of an integer, read as a double.  False when `text` is
 // not exactly one such number or it lies outside the range of a double.

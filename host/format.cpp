@@ -7,8 +7,9 @@ namespace mathphys {
 
 std::string shortest(double d)
 {
+    // The sign of a NaN carries no meaning for a reader: every NaN is "nan".
     if (std::isnan(d))
-        return std::signbit(d) ? "-nan" : "nan";
+        return "nan";
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, d);
     return {buf, res.ptr};
@@ -42,6 +43,25 @@ std::string show_result(const value &r, bool &ok)
             return s;
         }
     }
+}
+
+std::string typeset_minus(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        const bool starts = i == 0 || s[i - 1] == ' ' || s[i - 1] == '(' || s[i - 1] == ',' ||
+                            s[i - 1] == '{';
+        const char next = i + 1 < s.size() ? s[i + 1] : '\0';
+        const bool number = (next >= '0' && next <= '9') || next == '.' || next == 'i' ||
+                            next == 'I' || next == 'n' || next == 'N';
+        if (c == '-' && starts && number)
+            out += "\u2212";
+        else
+            out += c;
+    }
+    return out;
 }
 
 } // namespace mathphys

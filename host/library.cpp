@@ -32,7 +32,7 @@ const function_info *find_function(std::string_view name)
 
 std::string signature(const function_info &f)
 {
-    // A role reads "degree n (IVAL)": its symbol is the word before " (".
+    // A role reads "integer degree n": its symbol is the last word.
     std::string s = f.name;
     s += '(';
     for (int i = 0; i < f.arity && i < 3; ++i) {
@@ -67,6 +67,17 @@ bool library::open(const std::string &path, std::string &error)
         error = msg != nullptr ? msg : ("cannot load " + path);
         return false;
     }
+    // A library that defines none of the twelve names is some other
+    // library, not a plug-in with a few functions missing.
+    bool any = false;
+    for (const function_info &f : function_table())
+        any = any || dlsym(h, f.name) != nullptr;
+    if (!any) {
+        dlclose(h);
+        error = path + " exports none of the functions of the table (Hn, Tn, C, S, gsl_Jn, ...): "
+                       "it is not the mathphys plug-in";
+        return false;
+    }
     if (handle_ != nullptr)
         dlclose(handle_);
     handle_ = h;
@@ -76,30 +87,50 @@ bool library::open(const std::string &path, std::string &error)
 
 bool library::open_default(std::string &error)
 {
-    char exe[PATH_MAX + 1];
-    const ssize_t n = readlink("/proc/self/exe", exe, PATH_MAX);
-    if (n <= 0) {
-        error = "cannot find the command's own directory (/proc/self/exe); use --lib PATH";
-        return false;
-    }
-    std::string dir(exe, static_cast<std::size_t>(n));
-    dir.erase(dir.rfind('/') + 1);
-
-    std::string tried;
-    std::string_view rel = MATHPHYS_PLUGIN_RELPATHS;
-    while (!rel.empty()) {
-        const auto colon = rel.find(':');
-        const std::string candidate = dir + std::string(rel.substr(0, colon));
-        rel = colon == std::string_view::npos ? std::string_view() : rel.substr(colon + 1);
-        if (access(candidate.c_str(), F_OK) == 0) {
-            char *real = realpath(candidate.c_str(), nullptr);
-            const std::string resolved = real != nullptr ? real : candidate;
-            std::free(real);
-            return open(resolved, error);
+    std::vector<std::string> candidates;
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): read once, before any thread
+    const char *env = std::getenv("MATHPHYS_PLUGIN");
+    if (env != nullptr && *env != '\0') {
+        candidates.emplace_back(env);
+    } else {
+        char exe[PATH_MAX + 1];
+        const ssize_t n = readlink("/proc/self/exe", exe, PATH_MAX);
+        if (n <= 0) {
+            error = "cannot find the command's own directory (/proc/self/exe)\n"
+                    "give the plug-in with --lib PATH or the environment variable "
+                    "MATHPHYS_PLUGIN";
+            return false;
         }
-        tried += "\n  " + candidate;
+        std::string dir(exe, static_cast<std::size_t>(n));
+        dir.erase(dir.rfind('/') + 1);
+        std::string_view rel = MATHPHYS_PLUGIN_RELPATHS;
+        while (!rel.empty()) {
+            const auto colon = rel.find(':');
+            candidates.push_back(dir + std::string(rel.substr(0, colon)));
+            rel = colon == std::string_view::npos ? std::string_view() : rel.substr(colon + 1);
+        }
     }
-    error = "no plug-in found beside the command; looked for:" + tried + "\nuse --lib PATH";
+
+    // The first candidate that exists is loaded; every one tried is named
+    // when none loads.
+    std::string tried;
+    for (const std::string &candidate : candidates) {
+        const bool from_env = env != nullptr && *env != '\0';
+        const std::string shown = from_env ? candidate + " (MATHPHYS_PLUGIN)" : candidate;
+        if (access(candidate.c_str(), F_OK) != 0 && candidate.find('/') != std::string::npos) {
+            tried.append("\n  ").append(shown).append(": no such file");
+            continue;
+        }
+        char *real = realpath(candidate.c_str(), nullptr);
+        const std::string resolved = real != nullptr ? real : candidate;
+        std::free(real);
+        std::string why;
+        if (open(resolved, why))
+            return true;
+        tried.append("\n  ").append(shown).append(": ").append(why);
+    }
+    error = "no plug-in could be loaded; tried, in order:" + tried +
+            "\ngive the plug-in with --lib PATH or the environment variable MATHPHYS_PLUGIN";
     return false;
 }
 

@@ -36,12 +36,14 @@ public:
     library &operator=(const library &) = delete;
 
     // Loads `path` with RTLD_NOW | RTLD_LOCAL.  On failure returns false and
-    // leaves the loader's message in `error`.
+    // leaves the reason in `error`: the loader's message, or that the library
+    // exports none of the functions of the table.
     bool open(const std::string &path, std::string &error);
 
-    // Loads the plug-in built or installed beside this executable: the first
-    // of MATHPHYS_PLUGIN_RELPATHS, relative to the executable's directory,
-    // that exists.
+    // Loads the plug-in named by the environment variable MATHPHYS_PLUGIN
+    // when it is set, else the first of MATHPHYS_PLUGIN_RELPATHS (relative to
+    // the executable's directory) that exists.  On failure `error` names
+    // every path tried, in order, and what to do.
     bool open_default(std::string &error);
 
     const std::string &path() const { return path_; }

@@ -4,10 +4,13 @@
 //   mathphys < calls.txt                      calls from standard input
 //   mathphys --table 'Tn(3, x)' --range -1.5:1.5:301
 //   mathphys --list
+#include <getopt.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <iostream>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -25,9 +28,20 @@ using namespace mathphys;
 
 constexpr int exit_ok = 0;
 constexpr int exit_rejected = 1; // a call was rejected, unreadable or unknown
-constexpr int exit_usage = 2;    // bad options, or the plug-in cannot be loaded
+constexpr int exit_usage = 2;    // bad options, unloadable plug-in, failed input or output
 
 constexpr long max_points = 1000000;
+
+// A picture keeps every value it draws (and its SVG text grows with them):
+// at most this many values (calls times points), two calls at the largest N.
+constexpr long max_picture_values = 2000000;
+
+// Series of a picture differ by colour, then by dash pattern: this many
+// calls look different from one another.
+constexpr std::size_t max_picture_calls = 48;
+
+// A call longer than this many bytes is echoed in part in a message.
+constexpr std::size_t max_echo = 160;
 
 const char usage_text[] = R"(Usage:
   mathphys [--lib PATH] CALL...          evaluate each call, one line each
@@ -52,84 +66,190 @@ wrong count or a record of the wrong type.
 
 Each call prints one line, the call as typed and its result:
   Hn(3, 2) = 40
-A result is the shortest decimal that reads back to the same double; a call
-the function rejects (an INVALID_VALUE result) prints "= invalid".  A call
-that cannot be read is reported on standard error with its column.
+A result is the shortest decimal that reads back to the same double (every
+NaN prints as nan); a call the function rejects (an INVALID_VALUE result)
+prints "= invalid".  A call that cannot be read is reported on standard
+error with its column.
 
 With no CALL, or with "-" among them, calls are read from standard input, one
-per line; blank lines and lines starting with # are skipped.
+per line, until the end of the input; blank lines are skipped, and a '#'
+outside a string starts a comment that runs to the end of the line.
 
-Options:
-  --lib PATH       load this plug-in instead of the one installed or built
-                   beside the command (a PATH without '/' is searched for by
-                   the dynamic loader)
-  --table CALL     tabulate CALL, in which the placeholder x stands for one or
+Options (a long option may be shortened to any unique prefix; short options
+may be bundled, as in -lL PATH; "--" ends the options):
+  -L, --lib PATH   load this plug-in (a PATH without '/' is searched for by
+                   the dynamic loader).  Without it the command loads the one
+                   named by the environment variable MATHPHYS_PLUGIN, else
+                   the one installed or built beside the command
+  -t, --table CALL tabulate CALL, in which the placeholder x stands for one or
                    more arguments (passed as CMPLX records); may be repeated,
                    one column per call
-  --parametric XCALL YCALL
+  -p, --parametric XCALL YCALL
                    tabulate two calls of the parameter x together: the points
                    (XCALL, YCALL), e.g. --parametric 'C(x)' 'S(x)'
-  --range A:B:N    N equally spaced values of x from A to B, both included
+  -r, --range A:B:N
+                   N equally spaced values of x from A to B, both included
                    (A and B finite, N from 2 to 1000000)
-  --svg FILE       draw the table as an SVG line plot into FILE ("-" for
+  -s, --svg FILE   draw the table as an SVG line plot into FILE ("-" for
                    standard output) instead of printing it: one line per
                    --table call with a legend, or the curve of --parametric;
-                   a NaN or infinite value breaks the line
-  --ylim A:B       the y window of the plot (default: the range of the
+                   a NaN or infinite value breaks the line.  A picture holds
+                   at most 48 calls and 2000000 values (calls times N)
+  -y, --ylim A:B   the y window of the plot (default: the range of the
                    values, or their bulk when a few lie far outside it)
-  --title TEXT     the title of the plot (default: the calls)
-  --list           list the functions the library exports, with their arity
-                   and the role of each argument
-  --help           show this text
-  --version        show the version
+  -T, --title TEXT the title of the plot (default: the calls)
+  -l, --list       list the functions the library exports, with the role
+                   of each argument
+  -h, --help       show this text
+  -V, --version    show the version
+--lib, --range, --svg, --ylim, --title and --parametric may each be given
+once.
 
-A table prints one row per x: x and the value of each call, separated by tabs.
-Example: mathphys --table 'Tn(3, x)' --table 'Tn(4, x)' --range -1:1:201 --svg t.svg
+A table prints one row per x as it is computed: x and the value of each call,
+separated by tabs.  For example:
+  mathphys --table 'Tn(3, x)' --table 'Tn(4, x)' --range -1:1:201 --svg t.svg
 
 Exit status: 0 when every call succeeded; 1 when any call was rejected, could
 not be read or names a function the library does not export; 2 for a usage
-error or when the plug-in cannot be loaded.
+error, when the plug-in cannot be loaded, or when the input cannot be read or
+the output cannot be written.
 )";
 
-// Writes `s` to `f`; a failure to write standard output is reported when the
-// command ends.
-bool output_failed = false;
-void put(std::FILE *f, std::string_view s)
+// Messages go to standard error; a failure to write them cannot be reported.
+void say(std::string_view s) { static_cast<void>(std::fwrite(s.data(), 1, s.size(), stderr)); }
+
+// Output that cannot be written ends the command at once: one message, exit
+// status 2, and nothing more is read or computed.
+[[noreturn]] void output_failed(int error)
 {
-    if (std::fwrite(s.data(), 1, s.size(), f) != s.size())
-        output_failed = true;
+    say(concat("mathphys: cannot write the output: ",
+               std::error_code(error, std::generic_category()).message(), "\n"));
+    std::_Exit(exit_usage);
+}
+
+// Writes `s` to standard output.
+void put(std::string_view s)
+{
+    errno = 0;
+    if (std::fwrite(s.data(), 1, s.size(), stdout) != s.size())
+        output_failed(errno != 0 ? errno : EIO);
+}
+
+void flush()
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0)
+        output_failed(errno != 0 ? errno : EIO);
+}
+
+bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The start of the UTF-8 character at or before byte `i`.
+std::size_t char_start(std::string_view s, std::size_t i)
+{
+    while (i > 0 && i < s.size() && continuation_byte(s[i]))
+        --i;
+    return i;
+}
+
+// A call as echoed in a message: whole when short, else its start, the
+// neighbourhood of byte `offset` and markers for what is left out.
+// `caret` becomes the byte offset of `offset` in the result.
+std::string excerpt(std::string_view text, std::size_t offset, std::size_t &caret)
+{
+    caret = offset;
+    if (text.size() <= max_echo)
+        return std::string(text);
+    constexpr std::size_t context = 40; // bytes kept at the start and each side of the caret
+    const std::size_t head = char_start(text, context);
+    std::string shown(text.substr(0, head));
+    std::size_t from = offset < context ? 0 : char_start(text, offset - context);
+    if (from <= head) {
+        from = head; // the neighbourhood joins the start
+    } else {
+        shown += " [...] ";
+        caret = shown.size() + (offset - from);
+    }
+    const std::size_t to = char_start(text, std::min(text.size(), offset + context));
+    shown += text.substr(from, to - from);
+    if (to < text.size())
+        shown += " [...]";
+    return shown;
 }
 
 void print_caret(const std::string_view text, std::size_t offset)
 {
+    std::size_t caret = 0;
+    std::string shown = excerpt(text, offset, caret);
     std::string line = "  ";
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-        const char c = text[i];
-        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80)
+    for (std::size_t i = 0; i < caret && i < shown.size(); ++i) {
+        const char c = shown[i];
+        if (continuation_byte(c))
             continue;
         line += c == '\t' ? '\t' : ' ';
     }
     line += '^';
-    std::string shown(text);
     for (char &c : shown)
         if (c != '\t' && (static_cast<unsigned char>(c) < 0x20 || c == 0x7f))
             c = '?';
-    put(stderr, concat("  ", shown, "\n", line, "\n"));
+    say(concat("  ", shown, "\n", line, "\n"));
 }
 
 // Reports a call that cannot be read; `where` is "" or "line N, ".
 void report_syntax(std::string_view text, const syntax_error &e, const std::string &where)
 {
-    put(stderr,
-        concat("mathphys: ", where, "column ", std::to_string(e.column), ": ", e.message, "\n"));
+    say(concat("mathphys: ", where, "column ", std::to_string(e.column), ": ", e.message, "\n"));
     print_caret(text, e.offset);
 }
 
-void report_unknown(const call &c, const std::string &where)
+// `a` and `b` equal but for the case of their letters.
+bool same_but_case(std::string_view a, std::string_view b)
 {
-    put(stderr,
-        concat("mathphys: ", where, c.text, ": the library does not export a function named '",
-               c.name, "' (mathphys --list shows those it does)\n"));
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto fold = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        };
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// The export that `name` differs from only in case or in the prefix gsl_
+// (hn -> Hn, Jn -> gsl_Jn, gsl_C -> C), or "".
+std::string suggestion(const library &lib, std::string_view name)
+{
+    const std::string_view prefix = "gsl_";
+    std::string_view bare = name;
+    if (bare.size() > prefix.size() && same_but_case(bare.substr(0, prefix.size()), prefix))
+        bare.remove_prefix(prefix.size());
+    for (const function_info &f : function_table()) {
+        std::string_view fbare = f.name;
+        if (fbare.substr(0, prefix.size()) == prefix)
+            fbare.remove_prefix(prefix.size());
+        if (same_but_case(bare, fbare) && lib.lookup(f.name) != nullptr)
+            return f.name;
+    }
+    return "";
+}
+
+// A call's text in a one-line message, shortened when long.
+std::string shown_call(const std::string &text)
+{
+    if (text.size() <= max_echo)
+        return text;
+    return text.substr(0, char_start(text, 60)) + " [...]";
+}
+
+void report_unknown(const library &lib, const call &c, const std::string &where)
+{
+    const std::string better = suggestion(lib, c.name);
+    say(concat("mathphys: ", where, shown_call(c.text),
+               ": the library does not export a function named '", shown_call(c.name), "'",
+               better.empty() ? "" : "; did you mean ", better, better.empty() ? "" : "?",
+               " (mathphys --list shows those it does)\n"));
 }
 
 // Reads, resolves and evaluates one call, printing its line.
@@ -143,39 +263,60 @@ int evaluate(const library &lib, std::string_view text, const std::string &where
     call &c = r.parsed;
     const mathphys_function f = lib.lookup(c.name);
     if (f == nullptr) {
-        report_unknown(c, where);
+        report_unknown(lib, c, where);
         return exit_rejected;
     }
     std::vector<value> records = c.records();
     const value result = f(static_cast<int>(records.size()), records.data(), nullptr);
     bool ok = false;
     const std::string shown = show_result(result, ok);
-    std::printf("%s = %s\n", c.text.c_str(), shown.c_str());
+    put(concat(c.text, " = ", shown, "\n"));
     return ok ? exit_ok : exit_rejected;
 }
 
+// Evaluates the calls of standard input, one per line; exit_usage when the
+// input cannot be read.
 int evaluate_stdin(const library &lib)
 {
     int status = exit_ok;
-    std::string line;
-    for (long number = 1; std::getline(std::cin, line); ++number) {
+    char *buf = nullptr;
+    std::size_t capacity = 0;
+    long number = 0;
+    for (;;) {
+        errno = 0;
+        const ssize_t n = getline(&buf, &capacity, stdin);
+        if (n < 0)
+            break;
+        ++number;
+        std::string_view line(buf, static_cast<std::size_t>(n));
+        if (!line.empty() && line.back() == '\n')
+            line.remove_suffix(1);
         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        const auto first = line.find_first_not_of(" \t\f\v");
-        if (first == std::string::npos || line[first] == '#')
+            line.remove_suffix(1);
+        line = strip_comment(line);
+        if (line.find_first_not_of(" \t\f\v") == std::string_view::npos)
             continue;
         if (evaluate(lib, line, "line " + std::to_string(number) + ", ") != exit_ok)
             status = exit_rejected;
         // One result per line as it comes, for a script at the other end of a pipe.
-        if (std::fflush(stdout) != 0)
-            output_failed = true;
+        flush();
+    }
+    const int error = errno;
+    std::free(buf);
+    if (std::ferror(stdin) != 0) {
+        say(concat("mathphys: cannot read standard input: ",
+                   std::error_code(error != 0 ? error : EIO, std::generic_category()).message(),
+                   "\n"));
+        return exit_usage;
     }
     return status;
 }
 
+// Each export in two lines: its call form and what it computes, then the
+// role of each argument, within 80 columns.
 int list_functions(const library &lib)
 {
-    std::printf("%s\n", lib.path().c_str());
+    std::string out = lib.path() + "\n";
     std::string missing;
     for (const function_info &f : function_table()) {
         if (lib.lookup(f.name) == nullptr) {
@@ -183,16 +324,18 @@ int list_functions(const library &lib)
             missing += f.name;
             continue;
         }
+        std::string form = "  " + signature(f);
+        form.resize(std::max<std::size_t>(form.size() + 2, 20), ' ');
         std::string roles;
         for (int i = 0; i < f.arity && i < 3; ++i) {
             roles += i > 0 ? ", " : "";
             roles += f.roles[i];
         }
-        std::printf("  %-18s arity %d  %-50s %s\n", signature(f).c_str(), f.arity, roles.c_str(),
-                    f.what);
+        out += concat(form, f.what, "\n", std::string(20, ' '), roles, "\n");
     }
+    put(out);
     if (!missing.empty())
-        put(stderr, concat("mathphys: the library does not export: ", missing, "\n"));
+        say(concat("mathphys: the library does not export: ", missing, "\n"));
     return exit_ok;
 }
 
@@ -269,21 +412,21 @@ bool prepare(const library &lib, const std::string &text, double x0, table_call 
     }
     t.parsed = std::move(r.parsed);
     if (!t.parsed.has_placeholder()) {
-        put(stderr, concat("mathphys: ", t.parsed.text,
-                           ": a table call needs the placeholder x among its arguments\n"));
+        say(concat("mathphys: ", shown_call(t.parsed.text),
+                   ": a table call needs the placeholder x among its arguments\n"));
         return false;
     }
     t.f = lib.lookup(t.parsed.name);
     if (t.f == nullptr) {
-        report_unknown(t.parsed, "");
+        report_unknown(lib, t.parsed, "");
         return false;
     }
     // Whether a call is rejected depends on the count and types only, not on
     // the value of x: one trial call finds out.
     double y = 0.0;
     if (!t.evaluate(x0, y)) {
-        put(stderr, concat("mathphys: ", t.parsed.text,
-                           ": the function rejects this call (wrong argument count or type)\n"));
+        say(concat("mathphys: ", shown_call(t.parsed.text),
+                   ": the function rejects this call (wrong argument count or type)\n"));
         return false;
     }
     return true;
@@ -297,38 +440,63 @@ struct picture {
     double yhi = 0.0;
 };
 
+// The calls, with the minus sign of the ticks in their numbers.
 std::string default_title(const std::vector<table_call> &calls, bool parametric, const range &r)
 {
+    if (parametric)
+        return typeset_minus(concat("(", calls[0].parsed.text, ", ", calls[1].parsed.text,
+                                    ") for x from ", shortest(r.a), " to ", shortest(r.b)));
     std::string t;
-    if (parametric) {
-        return concat("(", calls[0].parsed.text, ", ", calls[1].parsed.text, ") for x from ",
-                      shortest(r.a), " to ", shortest(r.b));
-    }
     for (const table_call &c : calls) {
         t += t.empty() ? "" : ", ";
         t += c.parsed.text;
     }
-    return t;
+    return typeset_minus(t);
 }
 
 bool write_file(const std::string &file, const std::string &text)
 {
     if (file == "-") {
-        put(stdout, text);
+        put(text);
         return true;
     }
     std::FILE *f = std::fopen(file.c_str(), "w");
     if (f == nullptr) {
         const std::string why = std::error_code(errno, std::generic_category()).message();
-        put(stderr, concat("mathphys: cannot write ", file, ": ", why, "\n"));
+        say(concat("mathphys: cannot write ", file, ": ", why, "\n"));
         return false;
     }
     const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     if (std::fclose(f) != 0 || !ok) {
-        put(stderr, concat("mathphys: cannot write ", file, "\n"));
+        say(concat("mathphys: cannot write ", file, "\n"));
         return false;
     }
     return true;
+}
+
+// Prints the rows of the table as they are computed: x and the value of
+// each call, tab-separated.  Nothing is kept from one row to the next.
+int print_rows(std::vector<table_call> &calls, const range &r)
+{
+    int status = exit_ok;
+    std::string row;
+    for (long i = 0; i < r.n; ++i) {
+        const double x = r.at(i);
+        row = shortest(x);
+        for (table_call &c : calls) {
+            double y = 0.0;
+            row += '\t';
+            if (c.evaluate(x, y)) {
+                row += shortest(y);
+            } else {
+                row += "invalid";
+                status = exit_rejected;
+            }
+        }
+        row += '\n';
+        put(row);
+    }
+    return status;
 }
 
 // Tabulates the calls over the range: printed as rows of tab-separated
@@ -341,11 +509,13 @@ int tabulate(const library &lib, const std::vector<std::string> &texts, const ra
     for (std::size_t i = 0; i < texts.size(); ++i)
         if (!prepare(lib, texts[i], r.a, calls[i]))
             return exit_rejected;
+    if (pic.file.empty())
+        return print_rows(calls, r);
+
     int status = exit_ok;
     const double rejected = std::nan("");
     std::vector<double> xs(static_cast<std::size_t>(r.n));
     std::vector<std::vector<double>> columns(calls.size(), std::vector<double>(xs.size()));
-    std::vector<std::vector<char>> valid(calls.size(), std::vector<char>(xs.size(), 1));
     for (std::size_t i = 0; i < xs.size(); ++i) {
         xs[i] = r.at(static_cast<long>(i));
         for (std::size_t k = 0; k < calls.size(); ++k) {
@@ -354,24 +524,9 @@ int tabulate(const library &lib, const std::vector<std::string> &texts, const ra
                 columns[k][i] = y;
             } else {
                 columns[k][i] = rejected; // drawn as a break in the line
-                valid[k][i] = 0;
                 status = exit_rejected;
             }
         }
-    }
-
-    if (pic.file.empty()) {
-        std::string row;
-        for (std::size_t i = 0; i < xs.size(); ++i) {
-            row = shortest(xs[i]);
-            for (std::size_t k = 0; k < calls.size(); ++k) {
-                row += '\t';
-                row += valid[k][i] ? shortest(columns[k][i]) : "invalid";
-            }
-            row += '\n';
-            put(stdout, row);
-        }
-        return status;
     }
 
     plot_layout layout;
@@ -384,15 +539,15 @@ int tabulate(const library &lib, const std::vector<std::string> &texts, const ra
         layout.equal_aspect = true;
         layout.width = 640; // nearly square: one unit is as long on both axes
         layout.height = 600;
-        layout.xlabel = calls[0].parsed.text;
-        layout.ylabel = calls[1].parsed.text;
-        data.push_back({layout.title, columns[0], columns[1]});
+        layout.xlabel = typeset_minus(calls[0].parsed.text);
+        layout.ylabel = typeset_minus(calls[1].parsed.text);
+        data.push_back({layout.title, std::move(columns[0]), std::move(columns[1])});
     } else {
         layout.xlabel = "x";
         if (calls.size() == 1)
-            layout.ylabel = calls[0].parsed.text;
+            layout.ylabel = typeset_minus(calls[0].parsed.text);
         for (std::size_t k = 0; k < calls.size(); ++k)
-            data.push_back({calls[k].parsed.text, xs, columns[k]});
+            data.push_back({typeset_minus(calls[k].parsed.text), xs, std::move(columns[k])});
     }
     if (!write_file(pic.file, render_svg(layout, data)))
         return exit_usage;
@@ -407,101 +562,163 @@ struct options {
     std::string range_text;
     bool have_range = false;
     std::string svg, title, ylim_text;
-    bool have_ylim = false;
+    bool have_title = false, have_ylim = false;
     std::vector<std::string> calls; // "-" stands for standard input
 };
 
 int usage_error(const std::string &message)
 {
-    put(stderr, concat("mathphys: ", message, "\n(mathphys --help shows the usage)\n"));
+    say(concat("mathphys: ", message, "\n(mathphys --help shows the usage)\n"));
     return exit_usage;
 }
 
+const char short_options[] = ":L:t:p:r:s:y:T:lhV";
+const option long_options[] = {
+    {"lib", required_argument, nullptr, 'L'},
+    {"table", required_argument, nullptr, 't'},
+    {"parametric", required_argument, nullptr, 'p'},
+    {"range", required_argument, nullptr, 'r'},
+    {"svg", required_argument, nullptr, 's'},
+    {"ylim", required_argument, nullptr, 'y'},
+    {"title", required_argument, nullptr, 'T'},
+    {"list", no_argument, nullptr, 'l'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// "--table" for 't', and so on.
+std::string long_name(int code)
+{
+    for (const option &o : long_options)
+        if (o.name != nullptr && o.val == code)
+            return concat("--", o.name);
+    return concat("-", std::string(1, static_cast<char>(code)));
+}
+
+// What an option lacking its value needs.
+std::string needs(int code)
+{
+    switch (code) {
+    case 'L':
+        return "--lib needs a PATH";
+    case 't':
+        return "--table needs a CALL, e.g. --table 'Tn(3, x)'";
+    case 'p':
+        return "--parametric needs two calls, e.g. --parametric 'C(x)' 'S(x)'";
+    case 'r':
+        return "--range needs A:B:N, e.g. --range -1.5:1.5:301";
+    case 's':
+        return "--svg needs a FILE";
+    case 'y':
+        return "--ylim needs A:B, e.g. --ylim -5:5";
+    default:
+        return "--title needs a TEXT";
+    }
+}
+
+// The message for an option getopt_long did not accept, `arg` as given.
+std::string bad_option(std::string_view arg, int code)
+{
+    if (arg.substr(0, 2) != "--")
+        return concat("unknown option -", std::string(1, static_cast<char>(code)));
+    const std::string_view name = arg.substr(2, arg.find('=') - 2);
+    std::string matches;
+    int count = 0;
+    for (const option &o : long_options) {
+        if (o.name == nullptr || std::string_view(o.name).substr(0, name.size()) != name)
+            continue;
+        if (name == o.name)
+            return concat("--", name, " takes no value");
+        matches += concat(count > 0 ? ", " : "", "--", o.name);
+        ++count;
+    }
+    if (count == 0 || name.empty())
+        return concat("unknown option --", name);
+    if (count == 1)
+        return concat(matches, " takes no value");
+    return concat("ambiguous option --", name, " (", matches, ")");
+}
+
 // Parses the command line into `o`; returns -1 when all is well, else the
-// exit status.
+// exit status.  Single-value options may be given once.
 int parse_options(int argc, char **argv, options &o)
 {
-    bool options_end = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (options_end || arg == "-" || arg.substr(0, 1) != "-") {
-            o.calls.emplace_back(arg);
-            continue;
+    opterr = 0; // the messages are ours
+    bool have_lib = false;
+    bool have_svg = false;
+    auto once = [](bool &seen, int code) {
+        if (seen)
+            return usage_error(long_name(code) + " may be given only once");
+        seen = true;
+        return -1;
+    };
+    for (;;) {
+        const int at = optind;
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): one thread, at start-up
+        const int c = getopt_long(argc, argv, short_options, long_options, nullptr);
+        if (c == -1)
+            break;
+        int e = -1;
+        switch (c) {
+        case 'L':
+            e = once(have_lib, c);
+            o.lib = optarg;
+            if (e < 0 && o.lib.empty())
+                return usage_error(needs(c));
+            break;
+        case 't':
+            o.tables.emplace_back(optarg);
+            break;
+        case 'p': {
+            bool seen = !o.parametric.empty();
+            e = once(seen, c);
+            // The second call is the word after the first.
+            if (optind >= argc || argv[optind][0] == '-')
+                return usage_error(needs(c));
+            o.parametric = {optarg, argv[optind]};
+            ++optind;
+            break;
         }
-        if (arg == "--") {
-            options_end = true;
-            continue;
+        case 'r':
+            e = once(o.have_range, c);
+            o.range_text = optarg;
+            break;
+        case 's':
+            e = once(have_svg, c);
+            o.svg = optarg;
+            if (e < 0 && o.svg.empty())
+                return usage_error(needs(c));
+            break;
+        case 'y':
+            e = once(o.have_ylim, c);
+            o.ylim_text = optarg;
+            break;
+        case 'T':
+            e = once(o.have_title, c);
+            o.title = optarg;
+            break;
+        case 'l':
+            o.list = true;
+            break;
+        case 'h':
+            o.help = true;
+            break;
+        case 'V':
+            o.version = true;
+            break;
+        case ':':
+            return usage_error(needs(optopt));
+        default:
+            // An unknown short option leaves optind on its word while the
+            // bundle goes on; a long one has moved past it.
+            return usage_error(bad_option(argv[optind > at ? optind - 1 : at], optopt));
         }
-        std::string_view name = arg;
-        std::string inline_value;
-        bool has_inline = false;
-        if (arg.substr(0, 2) == "--") {
-            const auto eq = arg.find('=');
-            if (eq != std::string_view::npos) {
-                name = arg.substr(0, eq);
-                inline_value = std::string(arg.substr(eq + 1));
-                has_inline = true;
-            }
-        }
-        auto take = [&](std::string &out) -> bool {
-            if (has_inline) {
-                out = inline_value;
-                has_inline = false;
-                return true;
-            }
-            if (i + 1 >= argc)
-                return false;
-            out = argv[++i];
-            return true;
-        };
-        auto flag = [&](bool &b) -> int {
-            if (has_inline)
-                return usage_error(std::string(name) + " takes no value");
-            b = true;
-            return -1;
-        };
-        std::string v;
-        if (name == "--help" || name == "-h") {
-            if (const int e = flag(o.help); e >= 0)
-                return e;
-        } else if (name == "--version" || name == "-V") {
-            if (const int e = flag(o.version); e >= 0)
-                return e;
-        } else if (name == "--list" || name == "-l") {
-            if (const int e = flag(o.list); e >= 0)
-                return e;
-        } else if (name == "--lib") {
-            if (!take(o.lib) || o.lib.empty())
-                return usage_error("--lib needs a PATH");
-        } else if (name == "--table") {
-            if (!take(v))
-                return usage_error("--table needs a CALL, e.g. --table 'Tn(3, x)'");
-            o.tables.push_back(v);
-        } else if (name == "--parametric") {
-            std::string y;
-            if (has_inline || !take(v) || !take(y))
-                return usage_error("--parametric needs two calls, e.g. --parametric 'C(x)' 'S(x)'");
-            if (!o.parametric.empty())
-                return usage_error("--parametric may be given once");
-            o.parametric = {v, y};
-        } else if (name == "--svg") {
-            if (!take(o.svg) || o.svg.empty())
-                return usage_error("--svg needs a FILE");
-        } else if (name == "--title") {
-            if (!take(o.title))
-                return usage_error("--title needs a TEXT");
-        } else if (name == "--ylim") {
-            if (!take(o.ylim_text))
-                return usage_error("--ylim needs A:B, e.g. --ylim -5:5");
-            o.have_ylim = true;
-        } else if (name == "--range") {
-            if (!take(o.range_text))
-                return usage_error("--range needs A:B:N, e.g. --range -1.5:1.5:301");
-            o.have_range = true;
-        } else {
-            return usage_error("unknown option " + std::string(name));
-        }
+        if (e >= 0)
+            return e;
     }
+    for (int i = optind; i < argc; ++i)
+        o.calls.emplace_back(argv[i]);
     return -1;
 }
 
@@ -511,29 +728,31 @@ int run(int argc, char **argv)
     if (const int e = parse_options(argc, argv, o); e >= 0)
         return e;
     if (o.help) {
-        put(stdout, usage_text);
+        put(usage_text);
         return exit_ok;
     }
     if (o.version) {
         // The plug-in the command loads contains GSL, so what is distributed
         // together is covered by the GPL, version 3 or later.
-        put(stdout, "mathphys " MATHPHYS_VERSION "\n"
-                    "License GPL-3.0-or-later <https://gnu.org/licenses/gpl.html>: the plug-in "
-                    "contains GSL; the sources of mathphys are MIT-licensed.\n"
-                    "This is free software: you are free to change and redistribute it.\n"
-                    "There is NO WARRANTY, to the extent permitted by law.\n");
+        put("mathphys " MATHPHYS_VERSION "\n"
+            "License GPL-3.0-or-later <https://gnu.org/licenses/gpl.html>: the plug-in "
+            "contains GSL; the sources of mathphys are MIT-licensed.\n"
+            "This is free software: you are free to change and redistribute it.\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n");
         return exit_ok;
     }
     const bool tabulating = !o.tables.empty() || !o.parametric.empty();
     if (!o.tables.empty() && !o.parametric.empty())
         return usage_error("--table and --parametric do not mix");
     if (tabulating && !o.calls.empty())
-        return usage_error("calls and --table/--parametric do not mix: give the calls separately");
+        return usage_error(
+            concat("calls and --table/--parametric do not mix: give the calls separately (",
+                   shown_call(o.calls.front()), ")"));
     if (tabulating && !o.have_range)
         return usage_error("a table needs --range A:B:N");
     if (!tabulating && o.have_range)
         return usage_error("--range belongs to --table or --parametric");
-    if (o.svg.empty() && (o.have_ylim || !o.title.empty()))
+    if (o.svg.empty() && (o.have_ylim || o.have_title))
         return usage_error("--ylim and --title belong to --svg");
     if (!tabulating && !o.svg.empty())
         return usage_error("--svg draws a --table or --parametric call");
@@ -558,11 +777,20 @@ int run(int argc, char **argv)
         if (!parse_range(o.range_text, r, error))
             return usage_error(error);
     }
+    const std::size_t drawn = o.tables.empty() ? 2 : o.tables.size();
+    if (!pic.file.empty() && !o.tables.empty() && drawn > max_picture_calls)
+        return usage_error(concat("a picture draws at most ", std::to_string(max_picture_calls),
+                                  " calls; this one has ", std::to_string(drawn)));
+    if (!pic.file.empty() && static_cast<long>(drawn) * r.n > max_picture_values)
+        return usage_error(concat("a picture holds at most ", std::to_string(max_picture_values),
+                                  " values (calls times points); this one would hold ",
+                                  std::to_string(static_cast<long>(drawn) * r.n),
+                                  ": use a smaller N in --range"));
 
     library lib;
     std::string error;
     if (!(o.lib.empty() ? lib.open_default(error) : lib.open(o.lib, error))) {
-        put(stderr, concat("mathphys: cannot load the plug-in: ", error, "\n"));
+        say(concat("mathphys: cannot load the plug-in: ", error, "\n"));
         return exit_usage;
     }
 
@@ -572,8 +800,12 @@ int run(int argc, char **argv)
         return tabulate(lib, o.tables.empty() ? o.parametric : o.tables, r, !o.parametric.empty(),
                         pic);
 
-    if (o.calls.empty())
+    if (o.calls.empty()) {
+        if (isatty(STDIN_FILENO) != 0)
+            say("mathphys: reading calls from standard input, one per line, until the end of "
+                "the input (Ctrl-D); mathphys --help shows the usage\n");
         o.calls.emplace_back("-");
+    }
     int status = exit_ok;
     bool stdin_read = false;
     for (const std::string &text : o.calls) {
@@ -583,6 +815,8 @@ int run(int argc, char **argv)
                 continue;
             stdin_read = true;
             s = evaluate_stdin(lib);
+            if (s == exit_usage)
+                return s;
         } else {
             s = evaluate(lib, text, "");
         }
@@ -597,9 +831,6 @@ int run(int argc, char **argv)
 int main(int argc, char **argv)
 {
     const int status = run(argc, argv);
-    if (std::fflush(stdout) != 0 || output_failed) {
-        put(stderr, "mathphys: cannot write the output\n");
-        return exit_usage;
-    }
+    flush();
     return status;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -26,10 +27,62 @@ void put(std::string &out, const Parts &...parts)
 
 bool finite_point(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
 
+// The length of the UTF-8 sequence that starts with byte `b` and the bits
+// of its first byte, or 0 when `b` cannot start one.
+int sequence_length(unsigned char b, std::uint32_t &bits)
+{
+    if (b < 0x80) {
+        bits = b;
+        return 1;
+    }
+    if (b >= 0xC2 && b <= 0xDF) {
+        bits = b & 0x1Fu;
+        return 2;
+    }
+    if (b >= 0xE0 && b <= 0xEF) {
+        bits = b & 0x0Fu;
+        return 3;
+    }
+    if (b >= 0xF0 && b <= 0xF4) {
+        bits = b & 0x07u;
+        return 4;
+    }
+    return 0;
+}
+
+// A noncharacter: U+FDD0 to U+FDEF and the last two code points of every
+// plane, U+FFFE and U+FFFF among them (which XML does not allow at all).
+bool noncharacter(std::uint32_t c)
+{
+    return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFEu) == 0xFFFEu;
+}
+
+// `s` as XML character data: the markup characters as entities, control
+// characters (but tab) left out, and each byte that does not begin a
+// well-formed UTF-8 sequence, and each noncharacter, replaced by U+FFFD.
 std::string escape(const std::string &s)
 {
     std::string out;
-    for (char c : s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        std::uint32_t c = 0;
+        const int len = sequence_length(b, c);
+        bool ok = len > 0 && i + static_cast<std::size_t>(len) <= s.size();
+        for (int k = 1; ok && k < len; ++k) {
+            const auto t = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+            ok = (t & 0xC0u) == 0x80u;
+            c = (c << 6) | (t & 0x3Fu);
+        }
+        // The shortest form only (E0 and F0 sequences below their range are
+        // overlong), no surrogate, nothing beyond U+10FFFF.
+        ok = ok && !(len == 3 && c < 0x800) && !(len == 4 && c < 0x10000) && c <= 0x10FFFF &&
+             !(c >= 0xD800 && c <= 0xDFFF);
+        if (!ok || noncharacter(c)) {
+            out += "\uFFFD";
+            // past the noncharacter, or on to the next byte to resynchronise
+            i += ok ? static_cast<std::size_t>(len) : 1;
+            continue;
+        }
         switch (c) {
         case '&':
             out += "&amp;";
@@ -45,9 +98,10 @@ std::string escape(const std::string &s)
             break;
         default:
             // XML 1.0 has no place for most control characters.
-            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t')
-                out += c;
+            if (c >= 0x20 || c == '\t')
+                out.append(s, i, static_cast<std::size_t>(len));
         }
+        i += static_cast<std::size_t>(len);
     }
     return out;
 }
@@ -95,6 +149,53 @@ std::size_t text_width(const std::string &s)
     return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     }));
+}
+
+// Widths in pixels of the text of the picture, at its font size, per
+// character: a little more than the widest digit (0.64 em in the usual sans
+// fonts), so that an estimate never falls short for numbers.
+constexpr long double char_em = 0.66L;
+constexpr long double tick_font = 13;
+constexpr long double title_font = 17;
+constexpr long double smallest_title_font = 11;
+constexpr long double legend_font = 12;
+
+long double width_at(const std::string &s, long double font)
+{
+    return char_em * font * static_cast<long double>(text_width(s));
+}
+
+// The first `n` characters of `s` and an ellipsis, when `s` has more.
+std::string shortened(const std::string &s, std::size_t n)
+{
+    if (text_width(s) <= n)
+        return s;
+    std::size_t chars = 0;
+    std::size_t i = 0;
+    for (; i < s.size(); ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && chars++ == n - 1)
+            break;
+    return s.substr(0, i) + "\u2026";
+}
+
+// Dash patterns that, with the colours, tell series apart: the first eight
+// series are solid, the next eight dashed, and so on.
+const char *const dashes[] = {"", "7 4", "2 3", "10 3 2 3", "14 5", "2 7"};
+constexpr std::size_t dash_count = sizeof dashes / sizeof dashes[0];
+
+// The stroke attributes of series `k`.
+std::string stroke(std::size_t k)
+{
+    std::string a = "stroke=\"";
+    a += palette[k % palette_size];
+    a += '"';
+    const char *d = dashes[(k / palette_size) % dash_count];
+    if (*d != '\0') {
+        a += " stroke-dasharray=\"";
+        a += d;
+        a += '"';
+    }
+    return a;
 }
 
 std::string with_minus_sign(std::string s)
@@ -152,6 +253,39 @@ void make_ticks(axis &a, int target)
     }
     for (long double t : a.ticks)
         a.labels.push_back(tick_label(t - base, maxabs, e));
+}
+
+// The indices of the x tick labels drawn: those of every `every`-th tick
+// counted from zero, for the smallest `every` of 1, 2, 5, 10, 20, 50, 100,
+// 200 at which no two drawn labels come closer than a gap, leaving out those
+// that would reach past the canvas [0, width].  An axis has at most 100
+// ticks, so at 200 one label at most is left.
+template <class Position>
+std::vector<std::size_t> x_labels_shown(const axis &a, Position px, long double width)
+{
+    constexpr long double gap = 8;
+    constexpr int spacings[] = {1, 2, 5, 10, 20, 50, 100, 200};
+    std::vector<std::size_t> shown;
+    for (const int every : spacings) {
+        shown.clear();
+        bool apart = true;
+        long double last_right = 0;
+        for (std::size_t i = 0; i < a.ticks.size(); ++i) {
+            if (std::fmod(std::round(a.ticks[i] / a.step), every) != 0)
+                continue;
+            const long double half = width_at(a.labels[i], tick_font) / 2;
+            const long double x = px(a.ticks[i]);
+            if (x - half < 0 || x + half > width)
+                continue;
+            if (!shown.empty() && x - half < last_right + gap)
+                apart = false;
+            shown.push_back(i);
+            last_right = x + half;
+        }
+        if (apart)
+            break;
+    }
+    return shown;
 }
 
 // The part of the segment from (x0, y0) to (x1, y1) inside the rectangle
@@ -228,14 +362,24 @@ void auto_window(const std::vector<series> &data, double &lo, double &hi, bool &
 std::string render_svg(const plot_layout &layout, const std::vector<series> &data)
 {
     const long double W = layout.width;
-    const long double H = layout.height;
 
-    // The legend, right of the plot, when there are several series.
+    // The legend, right of the plot, when there are several series; its
+    // labels shortened so that the plot keeps most of the width, and the
+    // canvas made taller when its rows need it.
     const bool legend = data.size() > 1;
-    std::size_t longest = 0;
-    for (const series &s : data)
-        longest = std::max(longest, s.label.size());
-    const long double legend_w = legend ? 54 + 7.2L * static_cast<long double>(longest) : 0;
+    constexpr std::size_t longest_label = 32;
+    constexpr long double legend_row = 20;
+    std::vector<std::string> labels;
+    long double longest = 0;
+    for (const series &s : data) {
+        labels.push_back(shortened(s.label, longest_label));
+        longest = std::max(longest, width_at(labels.back(), legend_font));
+    }
+    const long double legend_w = legend ? 54 + longest : 0;
+    const long double legend_h = 10 + legend_row * static_cast<long double>(data.size());
+    const int height = legend ? std::max(layout.height, static_cast<int>(std::ceil(legend_h)) + 110)
+                              : layout.height;
+    const long double H = height;
 
     long double left = 78; // widened below when the y labels need more
     const long double right = 24 + legend_w;
@@ -322,7 +466,7 @@ std::string render_svg(const plot_layout &layout, const std::vector<series> &dat
         std::size_t widest = 0;
         for (const std::string &l : ay.labels)
             widest = std::max(widest, text_width(l));
-        const long double need = 40 + 7.5L * static_cast<long double>(widest);
+        const long double need = 40 + char_em * tick_font * static_cast<long double>(widest);
         if (need <= left)
             break;
         left = need;
@@ -335,8 +479,8 @@ std::string render_svg(const plot_layout &layout, const std::vector<series> &dat
     std::string o;
     o += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     put(o, R"(<svg xmlns="http://www.w3.org/2000/svg" width=")", std::to_string(layout.width),
-        "\" height=\"", std::to_string(layout.height), "\" viewBox=\"0 0 ",
-        std::to_string(layout.width), " ", std::to_string(layout.height),
+        "\" height=\"", std::to_string(height), "\" viewBox=\"0 0 ", std::to_string(layout.width),
+        " ", std::to_string(height),
         "\" font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\" font-size=\"13\">\n");
     put(o, "<title>", escape(layout.title), "</title>\n");
     o += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
@@ -369,21 +513,13 @@ std::string render_svg(const plot_layout &layout, const std::vector<series> &dat
         put(o, "<line x1=\"", num(left - 5), "\" y1=\"", num(py(t)), "\" x2=\"", num(left),
             "\" y2=\"", num(py(t)), "\"/>\n");
     o += "</g>\n<g fill=\"#222\">\n";
-    // Long x labels go on every second or fifth tick, so that they never
-    // run into one another.
-    std::size_t widest_x = 0;
-    for (const std::string &l : ax.labels)
-        widest_x = std::max(widest_x, text_width(l));
-    const long double spacing = ax.step / (xmax - xmin) * pw;
-    const long double room = 7.5L * static_cast<long double>(widest_x) + 12;
-    const long double every = room <= spacing       ? 1
-                              : room <= 2 * spacing ? 2
-                              : room <= 5 * spacing ? 5
-                                                    : 10;
-    for (std::size_t i = 0; i < ax.ticks.size(); ++i)
-        if (std::fmod(std::round(ax.ticks[i] / ax.step), every) == 0)
-            put(o, "<text x=\"", num(px(ax.ticks[i])), "\" y=\"", num(top + ph + 20),
-                R"(" text-anchor="middle">)", escape(ax.labels[i]), "</text>\n");
+    // The x labels on every tick, or on every 2nd, 5th, 10th ... when long
+    // ones would run into one another; a label that would run off the
+    // canvas is left out.
+    const std::vector<std::size_t> shown = x_labels_shown(ax, px, W);
+    for (std::size_t i : shown)
+        put(o, "<text x=\"", num(px(ax.ticks[i])), "\" y=\"", num(top + ph + 20),
+            R"(" text-anchor="middle">)", escape(ax.labels[i]), "</text>\n");
     for (std::size_t i = 0; i < ay.ticks.size(); ++i)
         put(o, "<text x=\"", num(left - 9), "\" y=\"", num(py(ay.ticks[i]) + 4.5L),
             R"(" text-anchor="end">)", escape(ay.labels[i]), "</text>\n");
@@ -399,8 +535,18 @@ std::string render_svg(const plot_layout &layout, const std::vector<series> &dat
             escape(ay.offset), "</text>\n");
 
     // Title and axis labels.
-    put(o, "<text x=\"", num(left + pw / 2), R"(" y="28" text-anchor="middle" font-size="17">)",
-        escape(layout.title), "</text>\n");
+    // The title in one line across the canvas: smaller when long, and
+    // shortened when even the smallest size does not fit.
+    const long double room = W - 16;
+    long double font = title_font;
+    std::string title = layout.title;
+    if (width_at(title, font) > room)
+        font = std::max(smallest_title_font,
+                        std::floor(room / (char_em * static_cast<long double>(text_width(title)))));
+    if (width_at(title, font) > room)
+        title = shortened(title, static_cast<std::size_t>(room / (char_em * font)) - 1);
+    put(o, "<text x=\"", num(W / 2), R"(" y="28" text-anchor="middle" font-size=")", num(font),
+        "\">", escape(title), "</text>\n");
     if (clipped)
         put(o, "<text x=\"", num(left + pw), "\" y=\"", num(top - 6),
             "\" text-anchor=\"end\" font-size=\"11\" fill=\"#777\">values outside the window are "
@@ -455,7 +601,7 @@ std::string render_svg(const plot_layout &layout, const std::vector<series> &dat
             prevx = x;
             prevy = y;
         }
-        put(o, "<path stroke=\"", std::string(palette[k % palette_size]), "\" d=\"", d, "\"/>\n");
+        put(o, "<path ", stroke(k), " d=\"", d, "\"/>\n");
     }
     o += "</g>\n";
 
@@ -463,15 +609,13 @@ std::string render_svg(const plot_layout &layout, const std::vector<series> &dat
         const long double lx = left + pw + 16;
         const long double ly = top + 4;
         put(o, "<rect x=\"", num(lx), "\" y=\"", num(ly), "\" width=\"", num(legend_w - 14),
-            "\" height=\"", num(10 + 20 * static_cast<long double>(data.size())),
-            "\" fill=\"white\" stroke=\"#bbb\"/>\n");
+            "\" height=\"", num(legend_h), "\" fill=\"white\" stroke=\"#bbb\"/>\n");
         for (std::size_t k = 0; k < data.size(); ++k) {
-            const long double y = ly + 18 + 20 * static_cast<long double>(k);
+            const long double y = ly + 18 + legend_row * static_cast<long double>(k);
             put(o, "<line x1=\"", num(lx + 8), "\" y1=\"", num(y - 4), "\" x2=\"", num(lx + 30),
-                "\" y2=\"", num(y - 4), "\" stroke=\"", palette[k % palette_size],
-                "\" stroke-width=\"2.5\"/>\n");
+                "\" y2=\"", num(y - 4), "\" ", stroke(k), " stroke-width=\"2.5\"/>\n");
             put(o, "<text x=\"", num(lx + 36), "\" y=\"", num(y), R"(" font-size="12">)",
-                escape(data[k].label), "</text>\n");
+                escape(labels[k]), "</text>\n");
         }
     }
     o += "</svg>\n";

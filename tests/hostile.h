@@ -25,7 +25,7 @@ struct role_info {
     bool integer[3];
 };
 
-inline bool is_integer_role(const char *role) { return std::strstr(role, "(IVAL)") != nullptr; }
+inline bool is_integer_role(const char *role) { return std::strncmp(role, "integer ", 8) == 0; }
 
 inline const std::vector<role_info> &roles()
 {

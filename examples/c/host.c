@@ -10,7 +10,8 @@
  * call was rejected (wrong argument count or an argument that is not a
  * number), as the last call shows.
  *
- * Build: cc -std=c11 -I include host.c -ldl
+ * Build, from the project root:
+ *   cc -std=c11 -I include examples/c/host.c -ldl -o host-example
  */
 #define _POSIX_C_SOURCE 200809L
 

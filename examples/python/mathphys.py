@@ -17,9 +17,11 @@ str STRING.  The library checks the count and the types itself; a rejected
 call (INVALID_VALUE) raises ValueError.  A successful call returns a float.
 
 load(path) takes the plug-in's path; without one it uses the environment
-variable MATHPHYS_PLUGIN, then the installed plug-in
-(/usr/local/lib/mathphys, /usr/lib/mathphys), then the dynamic loader's own
-search for libmathphys.so.
+variable MATHPHYS_PLUGIN when it is set, else the first that loads of: the
+build tree of the source tree this file lies in (build/lib/libmathphys.so),
+the installed plug-in (/usr/local/lib/mathphys, /usr/lib/mathphys), and the
+dynamic loader's own search for libmathphys.so.  When none loads, the
+OSError names every path tried, in order, and what to do.
 """
 
 import ctypes
@@ -134,13 +136,19 @@ class Library:
         return f"mathphys.Library({self.path!r})"
 
 
+_HERE = os.path.dirname(os.path.abspath(__file__))
+
+
 def _candidates():
+    """(path, how it was found) of each plug-in load() tries, in order."""
     env = os.environ.get("MATHPHYS_PLUGIN")
     if env:
-        return [env]
+        return [(env, " (MATHPHYS_PLUGIN)")]
+    build = os.path.normpath(os.path.join(_HERE, "..", "..", "build", "lib", "libmathphys.so"))
     installed = [os.path.join(d, "libmathphys.so")
                  for d in ("/usr/local/lib/mathphys", "/usr/lib/mathphys")]
-    return [p for p in installed if os.path.exists(p)] + ["libmathphys.so"]
+    return ([(build, " (the build tree)")] + [(p, "") for p in installed]
+            + [("libmathphys.so", " (the dynamic loader's search)")])
 
 
 _default = None
@@ -152,15 +160,21 @@ def load(path=None):
     if path is not None:
         return Library(path)
     if _default is None:
-        errors = []
-        for candidate in _candidates():
+        tried = []
+        for candidate, how in _candidates():
+            if "/" in candidate and not os.path.exists(candidate):
+                tried.append(f"  {candidate}{how}: no such file")
+                continue
             try:
                 _default = Library(candidate)
                 break
-            except OSError as e:
-                errors.append(str(e))
+            except (OSError, AttributeError) as e:
+                tried.append(f"  {candidate}{how}: {e}")
         else:
-            raise OSError("libmathphys.so not found: " + "; ".join(errors))
+            raise OSError("no mathphys plug-in could be loaded; tried, in order:\n"
+                          + "\n".join(tried)
+                          + "\npass its path to mathphys.load(PATH) or set the environment "
+                            "variable MATHPHYS_PLUGIN")
     return _default
 
 

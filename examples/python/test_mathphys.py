@@ -106,6 +106,25 @@ class DefaultLibrary(unittest.TestCase):
         with self.assertRaises(OSError):
             mathphys.load(os.path.join(HERE, "no-such-library.so"))
 
+    def test_a_failed_search_names_every_path_tried(self):
+        missing = os.path.join(HERE, "no-such-library.so")
+        os.environ["MATHPHYS_PLUGIN"] = missing
+        mathphys._default = None
+        with self.assertRaises(OSError) as e:
+            mathphys.load()
+        self.assertEqual(str(e.exception),
+                         "no mathphys plug-in could be loaded; tried, in order:\n"
+                         f"  {missing} (MATHPHYS_PLUGIN): no such file\n"
+                         "pass its path to mathphys.load(PATH) or set the environment "
+                         "variable MATHPHYS_PLUGIN")
+        # Without the variable the build tree comes first.
+        del os.environ["MATHPHYS_PLUGIN"]
+        first, how = mathphys._candidates()[0]
+        self.assertEqual(first, os.path.normpath(
+            os.path.join(HERE, "..", "..", "build", "lib", "libmathphys.so")))
+        self.assertEqual(how, " (the build tree)")
+        mathphys._default = None
+
 
 if __name__ == "__main__":
     if len(sys.argv) < 2:

@@ -3,29 +3,31 @@
  * command, the tests and the benchmarks all iterate.
  *
  * MATHPHYS_FUNCTIONS(X) expands X(name, arity, role0, role1, role2) once per
- * function, in a fixed order.  A role names an argument and the conversion it
- * takes ("degree n (IVAL)"); unused roles are empty strings.
+ * function, in a fixed order.  A role says in plain words what an argument is,
+ * its symbol last: "integer degree n" (converted to int as IVAL does) or
+ * "real point x" (converted to double as RVAL does).  Unused roles are empty
+ * strings.
  */
 #ifndef MATHPHYS_FUNCTIONS_H
 #define MATHPHYS_FUNCTIONS_H
 
 #include "value.h"
 
-#define MATHPHYS_FUNCTIONS(X)                                                           \
-    X(Hn, 2, "degree n (IVAL)", "point x (RVAL)", "", "Hermite polynomial H_n(x)")      \
-    X(Tn, 2, "degree n (IVAL)", "point x (RVAL)", "", "Chebyshev polynomial T_n(x)")    \
-    X(C, 1, "point x (RVAL)", "", "", "Fresnel cosine integral C(x)")                   \
-    X(S, 1, "point x (RVAL)", "", "", "Fresnel sine integral S(x)")                     \
-    X(gsl_Jn, 2, "order n (IVAL)", "point x (RVAL)", "", "Bessel function J_n(x)")      \
-    X(gsl_Pn, 2, "degree n (IVAL)", "point x (RVAL)", "", "Legendre polynomial P_n(x)") \
-    X(gsl_Pnm, 3, "degree n (IVAL)", "order m (IVAL)", "point x (RVAL)",                \
-      "associated Legendre function P_n^m(x)")                                          \
-    X(gsl_Lna, 3, "degree n (IVAL)", "parameter a (RVAL)", "point x (RVAL)",            \
-      "generalised Laguerre polynomial L_n^a(x)")                                       \
-    X(gsl_Si, 1, "point x (RVAL)", "", "", "sine integral Si(x)")                       \
-    X(gsl_Ci, 1, "point x (RVAL)", "", "", "cosine integral Ci(x)")                     \
-    X(gsl_Ati, 1, "point x (RVAL)", "", "", "arctangent integral Ati(x)")               \
-    X(gsl_Am, 2, "argument u (RVAL)", "modulus k (RVAL)", "", "Jacobi amplitude am(u | k^2)")
+#define MATHPHYS_FUNCTIONS(X)                                                          \
+    X(Hn, 2, "integer degree n", "real point x", "", "Hermite polynomial H_n(x)")      \
+    X(Tn, 2, "integer degree n", "real point x", "", "Chebyshev polynomial T_n(x)")    \
+    X(C, 1, "real point x", "", "", "Fresnel cosine integral C(x)")                    \
+    X(S, 1, "real point x", "", "", "Fresnel sine integral S(x)")                      \
+    X(gsl_Jn, 2, "integer order n", "real point x", "", "Bessel function J_n(x)")      \
+    X(gsl_Pn, 2, "integer degree n", "real point x", "", "Legendre polynomial P_n(x)") \
+    X(gsl_Pnm, 3, "integer degree n", "integer order m", "real point x",               \
+      "associated Legendre function P_n^m(x)")                                         \
+    X(gsl_Lna, 3, "integer degree n", "real parameter a", "real point x",              \
+      "generalised Laguerre polynomial L_n^a(x)")                                      \
+    X(gsl_Si, 1, "real point x", "", "", "sine integral Si(x)")                        \
+    X(gsl_Ci, 1, "real point x", "", "", "cosine integral Ci(x)")                      \
+    X(gsl_Ati, 1, "real point x", "", "", "arctangent integral Ati(x)")                \
+    X(gsl_Am, 2, "real argument u", "real modulus k", "", "Jacobi amplitude am(u | k^2)")
 
 #ifdef __cplusplus
 extern "C" {
