@@ -30,7 +30,8 @@ is counted as such and does not make its row plainly wrong.
 Exit status: 1 if any row is plainly wrong (not with --smoke), else 0.
 
     tools/accuracy.py --library build/lib/libmathphys.so [--write docs/accuracy.md]
-        [--only gsl_Lna,gsl_Jn] [--quick | --scale S] [--jobs 8] [--failures FILE]
+        [--only gsl_Lna,gsl_Jn] [--match "x = ±∞"] [--quick | --scale S] [--jobs 8]
+        [--failures FILE]
     tools/accuracy.py --library ... --smoke   (the cheapest point of each row)
 """
 
@@ -183,6 +184,16 @@ def magnitude(reg, args, f):
     return M
 
 
+def reference(reg, args):
+    """The reference value, or None where the reference method fails (such
+    points are counted as without a reference, never silently dropped)."""
+    try:
+        return reg.ref(*args)
+    except (ArithmeticError, ValueError, mpmath.libmp.NoConvergence) as e:
+        print("no reference for %s(%s): %s" % (reg.fn, fmt_args(args), e), file=sys.stderr)
+        return None
+
+
 def evaluate(task):
     """Measure the points of one task: (region index, point indices)."""
     ri, idx = task
@@ -192,7 +203,7 @@ def evaluate(task):
     for pi in idx:
         args = reg.points[pi]
         got = plugin.call(reg.fn, list(args))
-        f = reg.ref(*args)
+        f = reference(reg, args)
         if f is None:
             out.append((ri, pi, got, None, None, None, None, None, None))
             continue
@@ -200,7 +211,7 @@ def evaluate(task):
         u, rel, cls = assess(got, f, M)
         if cls != FINE and reg.neighbours is not None and mpmath.isfinite(f):
             for nb in reg.neighbours(*args):
-                g = reg.ref(*nb)
+                g = reference(reg, nb)
                 if g is not None and mpmath.isfinite(g):
                     M = max(M, abs(g))
             u, rel, cls = assess(got, f, M)
@@ -380,6 +391,8 @@ def main():
     ap.add_argument("--scale", type=float, default=1.0, help="multiply the sample counts")
     ap.add_argument("--only", action="append", default=[],
                     help="functions to measure (comma-separated, repeatable)")
+    ap.add_argument("--match", action="append", default=[],
+                    help="only the rows whose region contains this text (repeatable)")
     ap.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
     ap.add_argument("--failures", metavar="FILE",
                     help="write every plainly wrong point to FILE (TSV)")
@@ -393,7 +406,8 @@ def main():
     known = {r.fn for r in regs}
     if only - known:
         ap.error("unknown function(s): %s" % ", ".join(sorted(only - known)))
-    selected = [i for i, r in enumerate(regs) if not only or r.fn in only]
+    selected = [i for i, r in enumerate(regs) if (not only or r.fn in only) and
+                (not opts.match or any(m in r.label for m in opts.match))]
     probe = Plugin(opts.library)
     missing = {regs[i].fn for i in selected if probe.function(regs[i].fn) is None}
     if missing:
@@ -446,9 +460,10 @@ def main():
                                                        num(rec[6])))
     if opts.write and not opts.smoke:
         how = "make accuracy"
-        if only or s != 1.0:
-            how = "tools/accuracy.py%s%s" % (
+        if only or opts.match or s != 1.0:
+            how = "tools/accuracy.py%s%s%s" % (
                 " --only " + ",".join(sorted(only)) if only else "",
+                "".join(" --match '%s'" % m for m in opts.match),
                 " --scale %g" % s if s != 1.0 else "")
         meta = ("Made by `%s` (`/usr/bin/python3 tools/accuracy.py --library "
                 "build/lib/libmathphys.so --write docs/accuracy.md`), mpmath %s, %d points, "
