@@ -97,6 +97,57 @@ def legendre(n, x):
         return mpf(p1) / mpf(2) ** F
 
 
+def _fixed(v, F):
+    """The double v times 2^F, exactly when F covers its lowest bit."""
+    return int(mpf(v) * mpf(2) ** F)
+
+
+def legendre_assoc_fixed(n, m, x):
+    """P_n^m(x) for large degrees and small orders: the same recurrence as
+    legendre_assoc for Q, in fixed point (Q grows at most like n^m, which
+    Python's integers hold; the absolute error stays near n 2^-320)."""
+    # x rounded to 2^-320 moves P_n^m by far less than 2^-250 of its envelope
+    F = 320
+    X = _fixed(x, F)
+    q0 = 1
+    for j in range(1, 2 * m, 2):
+        q0 *= j
+    q0 <<= F
+    if n == m:
+        q = q0
+    else:
+        q1 = ((2 * m + 1) * X * q0) >> F
+        for ell in range(m + 2, n + 1):
+            q0, q1 = q1, ((2 * ell - 1) * ((X * q1) >> F) - (ell + m - 1) * q0) // (ell - m)
+        q = q1
+    with _workprec(F + 128):
+        qm = mpf(q) / mpf(2) ** F
+        xm = mpf(x)
+        if m == 0:
+            return +qm
+        r = mpmath.sqrt(1 - xm * xm) ** m * qm
+        return -r if m % 2 else +r
+
+
+def laguerre_fixed(n, a, x):
+    """L_n^a(x) for large degrees and moderate x, by the recurrence in the
+    degree in fixed point at 2^-320; the values (of size about e^(x/2) n^a
+    for x > 0) stay well inside Python's integers."""
+    if n == 0 or math.isinf(x):
+        return laguerre(n, a, x)
+    # a and x rounded to 2^-320 move L_n^a(x) by far less than 2^-250 of its
+    # envelope (even with a + 1 = 2^-52)
+    F = 320
+    A, X = _fixed(a, F), _fixed(x, F)
+    one = 1 << F
+    l0, l1 = one, one + A - X
+    for k in range(1, n):
+        l0, l1 = l1, ((2 * k + 1) * l1 + (((A - X) * l1) >> F)
+                      - k * l0 - ((A * l0) >> F)) // (k + 1)
+    with _workprec(F + 128):
+        return mpf(l1) / mpf(2) ** F
+
+
 def legendre_assoc(n, m, x):
     """P_n^m(x) with the Condon-Shortley phase, 0 <= m <= n, |x| <= 1:
     (-1)^m (1 - x^2)^(m/2) Q(x), Q by the recurrence in the degree from

@@ -394,6 +394,13 @@ def regions(s=1.0):
                ulabs, x_unit, gen_pnm, R.legendre_assoc, 40,
                neighbours=nb_cos(lambda n, m, x: n), cost=lambda n, m, x: n)
 
+    # large degrees, small orders, where GSL's recurrence in the degree is fast
+    def gen_pnm_big(rng, n, x=None):
+        return (n, rng.randint(0, 10), unit_interval(rng) if x is None else x)
+    band_sweep("gsl_Pnm", [("0 ≤ m ≤ 10, 10^4 < n ≤ 2·10^6", 10001, 2 * 10 ** 6, 80)],
+               ulabs, x_unit, gen_pnm_big, R.legendre_assoc_fixed, 41,
+               neighbours=nb_cos(lambda n, m, x: n), cost=lambda n, m, x: n)
+
     # --- gsl_Lna, n >= 0, a > -1, every x
     def x_lag(n, a, x):
         v = abs(x)
@@ -429,6 +436,21 @@ def regions(s=1.0):
                                (alab + ", 1000 < n ≤ 10^4", 1001, 10000, 600 // k)],
                    llabs, x_lag, gen_lag, R.laguerre, 50 + ai, neighbours=nb_laguerre,
                    cost=lambda n, a, x: n)
+
+    # large degrees at moderate x, where GSL's call is fast and the fixed
+    # point recurrence can follow (its integers grow like e^(x/2) n^a)
+    def gen_lag_big(rng, n, x=None):
+        a = rng.choice((-1 + binade(rng, rng.randint(-52, -1)), -binade(rng, rng.randint(-60, -1)),
+                        rng.uniform(0, 10)))
+        if x is None:
+            x = rng.uniform(0, 100) if rng.random() < 0.7 else binade(rng, rng.randint(-1074, 6))
+            x = -x if (abs(x) < 2.0 ** -20 and rng.random() < 0.5) else x
+        elif not (math.isinf(x) or abs(x) <= 1):
+            x = 1.0
+        return (n, a, x)
+    band_sweep("gsl_Lna", [("−1 < a ≤ 10, 10^4 < n ≤ 2·10^6, −2^−20 < x ≤ 100", 10001, 2 * 10 ** 6, 80)],
+               llabs, x_lag, gen_lag_big, R.laguerre_fixed, 55, neighbours=nb_laguerre,
+               cost=lambda n, a, x: n)
 
     # --- gsl_Am, |k| <= 1, every u
     def k_band(k):
