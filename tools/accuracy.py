@@ -231,9 +231,9 @@ def tasks_for(regs, selected, smoke):
     for ri in selected:
         reg = regs[ri]
         idx = list(range(len(reg.points)))
-        if smoke:
+        if smoke:  # the cheapest point, unless even that one is slow
             idx.sort(key=lambda i: reg.cost(*reg.points[i]))
-            idx = idx[:1]
+            idx = [i for i in idx[:1] if reg.cost(*reg.points[i]) <= 1e5]
         chunk, load = [], 0
         for i in idx:
             c = reg.cost(*reg.points[i])
