@@ -1,52 +1,62 @@
 #!/usr/bin/python3
-"""Measure the accuracy of the twelve exported functions against mpmath.
+"""Measure the accuracy of the twelve exported functions over their whole domain.
 
 The plug-in is loaded with ctypes and called as a host calls it: argument
 records in, one record out.  Every result is compared with a high-precision
-reference, and for each function and domain the tool reports the largest and
-the mean error in units in the last place (ulps) of the exact value, where it
-occurred, the largest absolute error, and the largest error in ulps of the
-local magnitude of the function.
+reference (tools/accuracy_refs.py) on fixed-seed samples of the whole domain
+(tools/accuracy_regions.py): every binade of x from the smallest subnormal to
+DBL_MAX, both signs, +-0 and +-inf; degrees and orders up to 10^4, and up to
+10^7 (or INT_MAX) where the call and the reference are fast.  The samples are
+split into regions, one row of the table each.
 
-Error measures, for a result y and the exact value f:
-  ulps          |y - f| / ulp(f), ulp(f) the spacing of doubles at |f|
-                (2^(e-52) for 2^e <= |f| < 2^(e+1), at least 2^-1074).
-  abs           |y - f|.
-  local ulps    |y - f| / ulp(F), F = max(|f(x)|, |f(x-h)|, |f(x+h)|) with h
-                half the local spacing of the roots.  Near a root, where f is
-                tiny and a relative error carries no meaning, F is the size of
-                the surrounding lobe; away from roots F is |f| within a small
-                factor, and the two measures nearly agree.
-A result that is not finite where the exact value is (or the other way
-round), or a call that does not return a complex record, counts as a failure
-and is reported apart; such points are left out of the statistics.
+Error measure, for a result y, the exact value f and the local magnitude M
+of the function (|f| away from zeros, the size of the surrounding lobe near
+one; see accuracy_regions.py):
+  local ulps   |y - f| / ulp(M), ulp(M) the spacing of doubles at M
+               (2^(e-52) for 2^e <= M < 2^(e+1), extended beyond DBL_MAX,
+               at least 2^-1074);
+  relative     |y - f| / M.
+Each point, and each row by its worst point, is in one class:
+  fine          within 1e3 local ulps;
+  inaccurate    not fine, but within 1e-6 relative, or 0 or a subnormal of
+                the right sign where the value underflows (|f| < DBL_MIN);
+  plainly wrong everything else: more than 1e-6 relative, an infinity where
+                the value is finite or of the wrong sign, a finite value where
+                it is infinite, NaN (every sample lies inside the domain);
+                the infinity of the true sign where |f| > DBL_MAX is fine.
+A plainly wrong point that the project documents as its design (DESIGN below)
+is counted as such and does not make its row plainly wrong.
 
-References: the polynomials (Hn, Tn, gsl_Pn, gsl_Lna, and the polynomial
-factor of gsl_Pnm) are evaluated exactly, in rational arithmetic, by their
-three-term recurrences (every double is a dyadic rational); everything else comes from mpmath at 40 significant digits,
-whose functions raise their working precision where they meet cancellation.
-
-Sampling uses fixed seeds, so the table is reproducible.
+Exit status: 1 if any row is plainly wrong (not with --smoke), else 0.
 
     tools/accuracy.py --library build/lib/libmathphys.so [--write docs/accuracy.md]
-    tools/accuracy.py --library ... --smoke     (a handful of points per domain)
+        [--only gsl_Lna,gsl_Jn] [--match "x = ±∞"] [--quick | --scale S] [--jobs 8]
+        [--failures FILE]
+    tools/accuracy.py --library ... --smoke   (the cheapest point of each row)
 """
 
 import argparse
 import ctypes
 import math
+import multiprocessing
 import os
-import random
 import sys
 import time
-from fractions import Fraction
 
-import mpmath
-from mpmath import mp, mpf
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-mp.dps = 40
+import mpmath  # noqa: E402
+from mpmath import mpf  # noqa: E402
+
+import accuracy_regions  # noqa: E402
 
 INTGR, CMPLX = 1, 2
+DBL_MAX = mpf(sys.float_info.max)
+DBL_MIN = mpf(sys.float_info.min)
+FINE_ULPS = 1000
+WRONG_REL = mpf("1e-6")
+FINE, INACCURATE, WRONG, DESIGNED = "fine", "inaccurate", "plainly wrong", "design"
+RANK = {FINE: 0, INACCURATE: 1, WRONG: 2}
 
 BEGIN = "<!-- accuracy-table:begin (written by tools/accuracy.py; do not edit by hand) -->"
 END = "<!-- accuracy-table:end -->"
@@ -101,281 +111,184 @@ class Plugin:
         return r.v.cmplx_val.real if r.type == CMPLX else None
 
 
-# ----------------------------------------------------------------- references
+# ------------------------------------------------------------- design cases
 
-def hermite_exact(n, x):
-    x = Fraction(x)
-    if n == 0:
-        return Fraction(1)
-    h0, h1 = Fraction(1), 2 * x
-    for k in range(1, n):
-        h0, h1 = h1, 2 * x * h1 - 2 * k * h0
-    return h1
+def _hn_overflow_oscillating(args, got, f):
+    n, x = args
+    return (math.isnan(got) and abs(f) > DBL_MAX and x != 0 and x * x < 2 * n + 1)
 
 
-def chebyshev_exact(n, x):
-    x = Fraction(x)
-    n = abs(n)
-    if n == 0:
-        return Fraction(1)
-    t0, t1 = Fraction(1), x
-    for _ in range(1, n):
-        t0, t1 = t1, 2 * x * t1 - t0
-    return t1
+def _jn_int_min(args, got, f):
+    return args[0] == -2 ** 31 and math.isnan(got)
 
 
-def legendre_exact(n, x):
-    x = Fraction(x)
-    if n == 0:
-        return Fraction(1)
-    p0, p1 = Fraction(1), x
-    for k in range(1, n):
-        p0, p1 = p1, ((2 * k + 1) * x * p1 - k * p0) / (k + 1)
-    return p1
+# (name, function, test of a plainly wrong point, what and why)
+DESIGN = [
+    ("hn-overflow-sign", "Hn", _hn_overflow_oscillating,
+     "H_n(x) beyond the double range inside the oscillation (0 < |x| < √(2n+1)): NaN "
+     "where the sign of the overflowing value cannot be had within the time bound of "
+     "the recurrence; never an infinity of the wrong sign."),
+    ("jn-int-min", "gsl_Jn", _jn_int_min,
+     "J_n at n = INT_MIN: −n is not an int, so J_{−n} = (−1)^n J_n cannot be formed; NaN."),
+]
 
 
-def laguerre_exact(n, a, x):
-    a, x = Fraction(a), Fraction(x)
-    if n == 0:
-        return Fraction(1)
-    l0, l1 = Fraction(1), 1 + a - x
-    for k in range(1, n):
-        l0, l1 = l1, ((2 * k + 1 + a - x) * l1 - (k + a) * l0) / (k + 1)
-    return l1
+# -------------------------------------------------------------- measurement
 
-
-def legendre_assoc_exact(n, m, x):
-    """P_n^m(x) with the Condon-Shortley phase, as GSL defines it:
-    (-1)^m (1 - x^2)^(m/2) Q(x), with Q exact by the recurrence in the degree
-    from Q_m = (2m - 1)!!, Q_{m+1} = (2m + 1) x Q_m."""
-    xq = Fraction(x)
-    q0 = Fraction(1)
-    for j in range(1, 2 * m, 2):
-        q0 *= j
-    if n == m:
-        q = q0
-    else:
-        q1 = (2 * m + 1) * xq * q0
-        for l in range(m + 2, n + 1):
-            q0, q1 = q1, ((2 * l - 1) * xq * q1 - (l + m - 1) * q0) / (l - m)
-        q = q1
-    with mp.workprec(300):
-        w = 1 - xq * xq
-        w = mpf(w.numerator) / w.denominator
-        r = (-1) ** m * mpmath.sqrt(w) ** m * (mpf(q.numerator) / q.denominator)
-    return +r
-
-
-def to_mpf(q):
-    if isinstance(q, Fraction):
-        with mp.workprec(200):
-            return mpf(q.numerator) / q.denominator
-    return q
-
-
-def am_exact(u, k):
-    """The Jacobi amplitude am(u | k^2): the angle phi with F(phi | k^2) = u,
-    continuous and increasing on the whole real line."""
-    u, m = mpf(u), mpf(k) ** 2
-    if m == 1:
-        return 2 * mpmath.atan(mpmath.tanh(u / 2))  # the Gudermannian
-    K = mpmath.ellipk(m)
-    j = mpmath.nint(u / (2 * K))
-    r = u - 2 * j * K  # |r| <= K, where am = asin(sn)
-    return j * mp.pi + mpmath.asin(mpmath.ellipfun("sn", r, m=m))
-
-
-def atanint_exact(x):
-    return mpmath.polylog(2, 1j * mpf(x)).imag
-
-
-# -------------------------------------------------------------------- domains
-
-def uniform(rng, lo, hi, count):
-    return [rng.uniform(lo, hi) for _ in range(count)]
-
-
-def loguniform(rng, lo, hi, count):
-    return [math.exp(rng.uniform(math.log(lo), math.log(hi))) for _ in range(count)]
-
-
-def theta_step(n):
-    """Half the spacing of the roots of a degree-n polynomial in the angle."""
-    return math.pi / (2 * max(abs(n), 1))
-
-
-def domains(scale):
-    """(function, domain text, argument tuples, reference, neighbours, note)."""
-    c = lambda k: max(1, int(round(k * scale)))
-    out = []
-
-    rng = random.Random(1)
-    pts = [(n, x) for n in range(0, 51) for x in uniform(rng, -10, 10, c(60))]
-    out.append(("Hn", "0 ≤ n ≤ 50, x ∈ [−10, 10]", pts, lambda n, x: hermite_exact(n, x),
-                lambda n, x: [(n, x - math.pi / (2 * math.sqrt(2 * n + 1))),
-                              (n, x + math.pi / (2 * math.sqrt(2 * n + 1)))], ""))
-
-    def cos_neighbours(n, x):
-        t = math.acos(max(-1.0, min(1.0, x)))
-        return [(n, math.cos(t - theta_step(n))), (n, math.cos(t + theta_step(n)))]
-
-    rng = random.Random(2)
-    pts = [(n, x) for n in range(0, 101) for x in uniform(rng, -1, 1, c(20))]
-    out.append(("Tn", "0 ≤ n ≤ 100, x ∈ [−1, 1]", pts, lambda n, x: chebyshev_exact(n, x),
-                cos_neighbours, ""))
-    rng = random.Random(3)
-    pts = [(n, rng.choice((-1, 1)) * x) for n in range(0, 101)
-           for x in uniform(rng, math.nextafter(1.0, 2.0), 4.0, c(20))]
-    out.append(("Tn", "0 ≤ n ≤ 100, 1 < |x| ≤ 4", pts, lambda n, x: chebyshev_exact(n, x),
-                None, ""))
-
-    fres = [("(0, 2.5] (series)", 1e-300, 2.5, False),
-            ("[2.4, 2.5] (series, last steps)", 2.4, 2.5, False),
-            ("(2.5, 5) (recurrence)", math.nextafter(2.5, 3), math.nextafter(5, 0), False),
-            ("[5, 20] (asymptotic)", 5.0, 20.0, False),
-            ("[20, 10^3]", 20.0, 1e3, True),
-            ("[10^3, 10^5]", 1e3, 1e5, True),
-            ("[10^5, 10^8]", 1e5, 1e8, True)]
-    for name, ref in (("C", mpmath.fresnelc), ("S", mpmath.fresnels)):
-        for i, (dom, lo, hi, log) in enumerate(fres):
-            rng = random.Random(10 + i)
-            if lo < 1e-100:
-                xs = loguniform(rng, 1e-6, hi, c(300)) + uniform(rng, 0, hi, c(500))
-            elif log:
-                xs = loguniform(rng, lo, hi, c(800))
-            else:
-                xs = uniform(rng, lo, hi, c(800))
-            out.append((name, "x ∈ " + dom, [(x,) for x in xs],
-                        lambda x, ref=ref: ref(mpf(x)), None, ""))
-
-    rng = random.Random(20)
-    pts = [(n, x) for n in range(-50, 51) for x in uniform(rng, -100, 100, c(30))]
-    out.append(("gsl_Jn", "|n| ≤ 50, x ∈ [−100, 100]", pts,
-                lambda n, x: mpmath.besselj(n, mpf(x)),
-                lambda n, x: [(n, x - 1.6), (n, x + 1.6)], ""))
-
-    rng = random.Random(21)
-    pts = [(n, x) for n in range(0, 101) for x in uniform(rng, -1, 1, c(20))]
-    out.append(("gsl_Pn", "0 ≤ n ≤ 100, x ∈ [−1, 1]", pts, lambda n, x: legendre_exact(n, x),
-                cos_neighbours, ""))
-
-    rng = random.Random(22)
-    pts = [(n, m, x) for n in range(0, 51) for m in range(0, n + 1)
-           for x in uniform(rng, -1, 1, c(2))]
-    out.append(("gsl_Pnm", "0 ≤ m ≤ n ≤ 50, x ∈ [−1, 1]", pts,
-                lambda n, m, x: legendre_assoc_exact(n, m, x),
-                lambda n, m, x: [(n, m, y) for (_, y) in cos_neighbours(n - m, x)], ""))
-
-    rng = random.Random(23)
-    pts = [(n, a, x) for n in range(0, 51) for a in uniform(rng, 0, 10, c(4))
-           for x in uniform(rng, 0, 100, c(10))]
-    rng = random.Random(24)
-    pts_neg = [(n, a, x) for n in range(0, 51) for a in uniform(rng, -0.99, 0, c(2))
-               for x in uniform(rng, 0, 100, c(10))]
-
-    def lag_neighbours(n, a, x):
-        h = 0.5 * math.pi * math.sqrt(max(x, 0.01) / (n + (a + 1) / 2 + 0.5))
-        return [(n, a, max(0.0, x - h)), (n, a, x + h)]
-    out.append(("gsl_Lna", "0 ≤ n ≤ 50, a ∈ [0, 10], x ∈ [0, 100]", pts,
-                lambda n, a, x: laguerre_exact(n, a, x), lag_neighbours, ""))
-    out.append(("gsl_Lna", "0 ≤ n ≤ 50, a ∈ (−1, 0), x ∈ [0, 100]", pts_neg,
-                lambda n, a, x: laguerre_exact(n, a, x), lag_neighbours, ""))
-
-    rng = random.Random(30)
-    xs = loguniform(rng, 1e-6, 1e6, c(2500))
-    out.append(("gsl_Si", "x ∈ [10^−6, 10^6]", [(x,) for x in xs],
-                lambda x: mpmath.si(mpf(x)), None, ""))
-    out.append(("gsl_Ci", "x ∈ [10^−6, 10^6]", [(x,) for x in xs],
-                lambda x: mpmath.ci(mpf(x)),
-                lambda x: [(x * 0.5,), (x - 1.6,)] if x > 3.2 else [(x * 0.5,), (x * 2,)], ""))
-    zeros = [mpmath.findroot(mpmath.ci, 0.6165)] + \
-        [mpmath.findroot(mpmath.ci, k * math.pi + 1 / (k * math.pi)) for k in range(1, 20)]
-    rng = random.Random(31)
-    pts = []
-    for z in zeros:
-        for _ in range(c(15)):
-            pts.append((float(z) * (1 + rng.choice((-1, 1)) * 10 ** rng.uniform(-15, -2)),))
-    out.append(("gsl_Ci", "within 1% of the first 20 zeros", pts,
-                lambda x: mpmath.ci(mpf(x)),
-                lambda x: [(max(x - 1.6, x * 0.5),), (x + 1.6,)],
-                "relative error meaningless at the zeros: see abs and local ulps"))
-    out.append(("gsl_Ati", "x ∈ [10^−6, 10^6]", [(x,) for x in xs],
-                atanint_exact, None, ""))
-
-    rng = random.Random(40)
-    pts = []
-    for _ in range(c(1000)):
-        k = rng.uniform(-1, 1)
-        K = float(mpmath.ellipk(k * k))
-        pts.append((rng.uniform(-K, K), k))
-    out.append(("gsl_Am", "|u| ≤ K(k²), k ∈ [−1, 1]", pts, am_exact, None, ""))
-    rng = random.Random(41)
-    pts = [(rng.uniform(-20, 20), rng.uniform(-1, 1)) for _ in range(c(1000))]
-    pts += [(rng.uniform(-20, 20), rng.choice((-1.0, 1.0))) for _ in range(c(20))]
-    out.append(("gsl_Am", "u ∈ [−20, 20], k ∈ [−1, 1]", pts, am_exact, None,
-                "the amplitude on the whole line: am(u + 2K) = am(u) + π"))
-    return out
-
-
-# ---------------------------------------------------------------- measurement
-
-def ulp(f):
-    """Spacing of doubles at |f| (f an mpf)."""
-    if f == 0:
+def ulp(M):
+    """Spacing of doubles at M >= 0 (an mpf), extended beyond DBL_MAX."""
+    if M == 0:
         return mpf(2) ** -1074
-    e = mpmath.frexp(f)[1] - 1  # 2^e <= |f| < 2^(e+1)
+    e = mpmath.frexp(M)[1] - 1  # 2^e <= M < 2^(e+1)
     return mpf(2) ** (max(e, -1022) - 52)
 
 
-def finite_double(f):
-    return mpmath.isfinite(f) and abs(f) <= mpf(sys.float_info.max)
+def assess(got, f, M):
+    """(local ulps, relative error, class) of the result got against f."""
+    inf = mpf("inf")
+    if got is None or math.isnan(got):
+        return inf, inf, WRONG
+    if math.isinf(got):
+        if (mpmath.isinf(f) or abs(f) > DBL_MAX) and (got > 0) == (f > 0):
+            return mpf(0), mpf(0), FINE
+        return inf, inf, WRONG
+    if mpmath.isinf(f):
+        return inf, inf, WRONG
+    err = abs(mpf(got) - f)
+    rel = err / M if M else (mpf(0) if err == 0 else inf)
+    u = err / ulp(M)
+    if u <= FINE_ULPS:
+        return u, rel, FINE
+    # an underflowing value (below the normal range) may come back as 0 or as
+    # a subnormal that has lost its digits, not of the wrong sign
+    underflow = abs(f) < DBL_MIN and abs(got) < DBL_MIN and (got == 0 or (got > 0) == (f > 0))
+    if rel <= WRONG_REL or underflow:
+        return u, rel, INACCURATE
+    return u, rel, WRONG
+
+
+_state = {}
+
+
+def _init(library, s):
+    _state["plugin"] = Plugin(library)
+    _state["regions"] = accuracy_regions.regions(s)
+
+
+def magnitude(reg, args, f):
+    M = abs(f) if mpmath.isfinite(f) else mpf(0)
+    if reg.env is not None:
+        e = reg.env(args, f)
+        if e is not None:
+            M = max(M, e)
+    return M
+
+
+def reference(reg, args):
+    """The reference value, or None where the reference method fails (such
+    points are counted as without a reference, never silently dropped)."""
+    try:
+        return reg.ref(*args)
+    except (ArithmeticError, ValueError, mpmath.libmp.NoConvergence) as e:
+        print("no reference for %s(%s): %s" % (reg.fn, fmt_args(args), e), file=sys.stderr)
+        return None
+
+
+def evaluate(task):
+    """Measure the points of one task: (region index, point indices)."""
+    ri, idx = task
+    reg = _state["regions"][ri]
+    plugin = _state["plugin"]
+    out = []
+    for pi in idx:
+        args = reg.points[pi]
+        got = plugin.call(reg.fn, list(args))
+        f = reference(reg, args)
+        if f is None:
+            out.append((ri, pi, got, None, None, None, None, None, None))
+            continue
+        M = magnitude(reg, args, f)
+        u, rel, cls = assess(got, f, M)
+        if cls != FINE and reg.neighbours is not None and mpmath.isfinite(f):
+            for nb in reg.neighbours(*args):
+                g = reference(reg, nb)
+                if g is not None and mpmath.isfinite(g):
+                    M = max(M, abs(g))
+            u, rel, cls = assess(got, f, M)
+        design = None
+        if cls == WRONG:
+            for name, fn, test, _ in DESIGN:
+                if fn == reg.fn and test(args, got, f):
+                    design = name
+                    break
+        out.append((ri, pi, got, f, M, u, rel, cls, design))
+    return out
+
+
+def tasks_for(regs, selected, smoke):
+    """Tasks of at most about 2e5 steps of reference work, largest first."""
+    tasks = []
+    for ri in selected:
+        reg = regs[ri]
+        idx = list(range(len(reg.points)))
+        if smoke:  # the cheapest point, unless even that one is slow
+            idx.sort(key=lambda i: reg.cost(*reg.points[i]))
+            idx = [i for i in idx[:1] if reg.cost(*reg.points[i]) <= 1e5]
+        chunk, load = [], 0
+        for i in idx:
+            c = reg.cost(*reg.points[i])
+            if chunk and load + c > 2e5:
+                tasks.append((load, (ri, chunk)))
+                chunk, load = [], 0
+            chunk.append(i)
+            load += c
+            if len(chunk) >= 16:
+                tasks.append((load, (ri, chunk)))
+                chunk, load = [], 0
+        if chunk:
+            tasks.append((load, (ri, chunk)))
+    tasks.sort(key=lambda t: -t[0])
+    return [t for _, t in tasks]
+
+
+# -------------------------------------------------------------------- report
+
+def fmt_x(a):
+    if isinstance(a, int):
+        return str(a)
+    if math.isinf(a):
+        return "inf" if a > 0 else "-inf"
+    if a == 0:
+        return "-0" if math.copysign(1, a) < 0 else "0"
+    return "%.17g" % a
 
 
 def fmt_args(args):
-    return ", ".join(str(a) if isinstance(a, int) else "%.17g" % a for a in args)
+    return ", ".join(fmt_x(a) for a in args)
 
 
-def measure(plugin, name, pts, ref, neighbours):
-    if plugin.function(name) is None:
-        return None
-    n_ok = 0
-    total = mpf(0)
-    worst = (mpf(-1), None)
-    worst_abs = mpf(0)
-    worst_local = mpf(0)
-    fails = []
-    for args in pts:
-        got = plugin.call(name, list(args))
-        exact = to_mpf(ref(*args))
-        if got is None or not math.isfinite(got) or not finite_double(exact):
-            same_inf = (got is not None and math.isinf(got) and mpmath.isinf(exact)
-                        and (got > 0) == (exact > 0))
-            overflow_ok = (got is not None and math.isinf(got) and mpmath.isfinite(exact)
-                           and abs(exact) > mpf(sys.float_info.max) and (got > 0) == (exact > 0))
-            if not (same_inf or overflow_ok):
-                fails.append((args, got, exact))
-            continue
-        err = abs(mpf(got) - exact)
-        u = err / ulp(exact)
-        n_ok += 1
-        total += u
-        if u > worst[0]:
-            worst = (u, args)
-        worst_abs = max(worst_abs, err)
-        local = u
-        if neighbours is not None and u > 1:
-            scale = abs(exact)
-            for nb in neighbours(*args):
-                scale = max(scale, abs(to_mpf(ref(*nb))))
-            local = err / ulp(scale)
-        worst_local = max(worst_local, local)
-    return {"points": len(pts), "ok": n_ok, "max": worst[0], "at": worst[1],
-            "mean": total / n_ok if n_ok else mpf(0), "abs": worst_abs,
-            "local": worst_local, "fails": fails}
+def fmt_val(v):
+    if v is None:
+        return "no value"
+    if isinstance(v, float):
+        return fmt_x(v) if (v == 0 or not math.isfinite(v)) else "%.10g" % v
+    if mpmath.isinf(v):
+        return "inf" if v > 0 else "-inf"
+    if v == 0:
+        return "0"
+    if abs(v) > mpf(2) ** (2 ** 39):
+        return "±huge (sign %s)" % ("+" if v > 0 else "−")
+    return mpmath.nstr(v, 10)
 
 
 def num(u):
-    u = float(u)
+    if u is None:
+        return "–"
+    if mpmath.isinf(u):
+        return "∞"
+    u = float(u) if abs(u) < mpf(10) ** 300 else None
+    if u is None:
+        return ">1e300"
     if u == 0:
         return "0"
     if u < 10:
@@ -385,29 +298,73 @@ def num(u):
     return "%.1e" % u
 
 
+def summarise(reg, results):
+    counts = {FINE: 0, INACCURATE: 0, WRONG: 0, DESIGNED: 0}
+    noref = 0
+    worst = None  # (key, record) over the non-design points
+    example_design = None
+    for rec in results:
+        _, pi, got, f, M, u, rel, cls, design = rec
+        if f is None:
+            noref += 1
+            continue
+        if design:
+            counts[DESIGNED] += 1
+            example_design = example_design or rec
+            continue
+        counts[cls] += 1
+        key = (RANK[cls], rel if cls == WRONG else u)
+        if worst is None or key > worst[0]:
+            worst = (key, rec)
+    cls = FINE
+    for c in (INACCURATE, WRONG):
+        if counts[c]:
+            cls = c
+    return {"counts": counts, "noref": noref, "worst": worst[1] if worst else None,
+            "class": cls, "design": example_design, "points": len(results)}
+
+
 def cell(text):
     return text.replace("|", "\\|")
 
 
 def table(rows):
-    lines = ["| function | domain | points | max ulps | mean ulps | max at | max abs error "
-             "| max local ulps | notes |",
-             "|---|---|--:|--:|--:|---|--:|--:|---|"]
-    for name, dom, res, note in rows:
-        if res is None:
-            lines.append("| `%s` | %s | – | – | – | not exported | – | – | %s |" %
-                         (name, cell(dom), note))
+    lines = ["| function | region | points | worst local ulps | worst relative | at | returned "
+             "| true | class | notes |",
+             "|---|---|--:|--:|--:|---|--:|--:|---|---|"]
+    for reg, sm in rows:
+        w = sm["worst"]
+        notes = []
+        c = sm["counts"]
+        if c[WRONG]:
+            notes.append("%d plainly wrong" % c[WRONG])
+        if c[INACCURATE]:
+            notes.append("%d inaccurate" % c[INACCURATE])
+        if c[DESIGNED]:
+            d = sm["design"]
+            notes.append("%d by design (%s), e.g. (%s) gives %s, true %s" % (
+                c[DESIGNED], d[8], fmt_args(reg.points[d[1]]), fmt_val(d[2]), fmt_val(d[3])))
+        if sm["noref"]:
+            notes.append("%d without a reference" % sm["noref"])
+        klass = sm["class"] + (" + design" if c[DESIGNED] else "")
+        if w is None:
+            lines.append("| `%s` | %s | %d | – | – | – | – | – | %s | %s |" % (
+                reg.fn, cell(reg.label), sm["points"], klass, cell("; ".join(notes))))
             continue
-        notes = [note] if note else []
-        if res["fails"]:
-            a, g, e = res["fails"][0]
-            notes.append("%d of %d points fail, e.g. (%s) gives %s, exact %s" %
-                         (len(res["fails"]), res["points"], fmt_args(a),
-                          "no value" if g is None else repr(g), mpmath.nstr(e, 8)))
-        lines.append("| `%s` | %s | %d | %s | %s | %s | %.2g | %s | %s |" % (
-            name, cell(dom), res["points"], num(res["max"]), num(res["mean"]),
-            fmt_args(res["at"]) if res["at"] else "–", float(res["abs"]),
-            num(res["local"]), "; ".join(notes)))
+        _, pi, got, f, M, u, rel, cls, _ = w
+        lines.append("| `%s` | %s | %d | %s | %s | %s | %s | %s | %s | %s |" % (
+            reg.fn, cell(reg.label), sm["points"], num(u),
+            num(rel) if rel is None or mpmath.isinf(rel) or rel >= 10 else "%.1e" % rel,
+            cell(fmt_args(reg.points[pi])), fmt_val(got), fmt_val(f), klass,
+            cell("; ".join(notes))))
+    return "\n".join(lines) + "\n"
+
+
+def design_list():
+    lines = ["Behaviour documented as design (points that match are counted apart and do not "
+             "make their row plainly wrong):", ""]
+    for name, fn, _, why in DESIGN:
+        lines.append("- `%s` (`%s`): %s" % (name, fn, why))
     return "\n".join(lines) + "\n"
 
 
@@ -420,8 +377,7 @@ def write_section(path, body):
     else:
         if text and not text.endswith("\n"):
             text += "\n"
-        text += ("\n## Measured accuracy of all twelve functions\n\n" + BEGIN + "\n" + body +
-                 END + "\n")
+        text += "\n## Whole-domain accuracy\n\n" + BEGIN + "\n" + body + END + "\n"
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
 
@@ -430,33 +386,93 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--library", required=True, help="path of libmathphys.so")
     ap.add_argument("--write", metavar="FILE", help="replace the table section of FILE")
-    ap.add_argument("--smoke", action="store_true", help="a handful of points per domain")
+    ap.add_argument("--smoke", action="store_true", help="the cheapest point of each row")
+    ap.add_argument("--quick", action="store_true", help="a fifth of the samples")
     ap.add_argument("--scale", type=float, default=1.0, help="multiply the sample counts")
+    ap.add_argument("--only", action="append", default=[],
+                    help="functions to measure (comma-separated, repeatable)")
+    ap.add_argument("--match", action="append", default=[],
+                    help="only the rows whose region contains this text (repeatable)")
+    ap.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
+    ap.add_argument("--failures", metavar="FILE",
+                    help="write every plainly wrong point to FILE (TSV)")
     opts = ap.parse_args()
-    plugin = Plugin(opts.library)
-    scale = 0.01 if opts.smoke else opts.scale
+    s = 0.2 if opts.quick else opts.scale
+    if opts.smoke:
+        s = 0.05
+    only = {f for o in opts.only for f in o.split(",") if f}
     start = time.time()
+    regs = accuracy_regions.regions(s)
+    known = {r.fn for r in regs}
+    if only - known:
+        ap.error("unknown function(s): %s" % ", ".join(sorted(only - known)))
+    selected = [i for i, r in enumerate(regs) if (not only or r.fn in only) and
+                (not opts.match or any(m in r.label for m in opts.match))]
+    probe = Plugin(opts.library)
+    missing = {regs[i].fn for i in selected if probe.function(regs[i].fn) is None}
+    if missing:
+        print("not exported: %s" % ", ".join(sorted(missing)), file=sys.stderr)
+        selected = [i for i in selected if regs[i].fn not in missing]
+    tasks = tasks_for(regs, selected, opts.smoke)
+    results = {i: [] for i in selected}
+    done = 0
+    if opts.smoke or opts.jobs <= 1:
+        _init(opts.library, s)
+        it = map(evaluate, tasks)
+        pool = None
+    else:
+        pool = multiprocessing.Pool(opts.jobs, initializer=_init, initargs=(opts.library, s))
+        it = pool.imap_unordered(evaluate, tasks)
+    for recs in it:
+        for rec in recs:
+            results[rec[0]].append(rec)
+        done += 1
+        if not opts.smoke and done % 200 == 0:
+            print("%d of %d tasks, %.0f s" % (done, len(tasks), time.time() - start),
+                  file=sys.stderr)
+    if pool is not None:
+        pool.close()
+        pool.join()
     rows = []
-    for name, dom, pts, ref, nb, note in domains(scale):
-        if opts.smoke:
-            pts = pts[:3]
-        t = time.time()
-        res = measure(plugin, name, pts, ref, nb)
-        rows.append((name, dom, res, note))
-        print("%-8s %-40s %6d points %6.1f s" % (name, dom, len(pts), time.time() - t),
-              file=sys.stderr)
-    body = table(rows)
+    wrong = []
+    for i in selected:
+        recs = sorted(results[i], key=lambda r: r[1])
+        sm = summarise(regs[i], recs)
+        rows.append((regs[i], sm))
+        if sm["class"] == WRONG:
+            wrong.append(regs[i])
+        if opts.failures:
+            for rec in recs:
+                if rec[7] == WRONG and not rec[8]:
+                    sm.setdefault("fail_recs", []).append(rec)
+    body = design_list() + "\n" + table(rows)
     print(body)
+    npts = sum(sm["points"] for _, sm in rows)
+    print("%d points in %.0f s; %d of %d rows plainly wrong" % (
+        npts, time.time() - start, len(wrong), len(rows)), file=sys.stderr)
+    if opts.failures:
+        with open(opts.failures, "w", encoding="utf-8") as fh:
+            fh.write("function\targuments\treturned\ttrue\trelative\n")
+            for reg, sm in rows:
+                for rec in sm.get("fail_recs", []):
+                    fh.write("%s\t%s\t%s\t%s\t%s\n" % (reg.fn, fmt_args(reg.points[rec[1]]),
+                                                       fmt_val(rec[2]), fmt_val(rec[3]),
+                                                       num(rec[6])))
     if opts.write and not opts.smoke:
-        cmd = "make accuracy"
-        if opts.scale != 1.0:
-            cmd += " (tools/accuracy.py --scale %g)" % opts.scale
+        how = "make accuracy"
+        if only or opts.match or s != 1.0:
+            how = "tools/accuracy.py%s%s%s" % (
+                " --only " + ",".join(sorted(only)) if only else "",
+                "".join(" --match '%s'" % m for m in opts.match),
+                " --scale %g" % s if s != 1.0 else "")
         meta = ("Made by `%s` (`/usr/bin/python3 tools/accuracy.py --library "
                 "build/lib/libmathphys.so --write docs/accuracy.md`), mpmath %s, %d points, "
-                "%.0f s.\n\n" % (cmd, mpmath.__version__,
-                                 sum(r[2]["points"] for r in rows if r[2]),
-                                 time.time() - start))
+                "%.0f s on %d processes; %d of %d rows plainly wrong.\n\n" % (
+                    how, mpmath.__version__, npts, time.time() - start, opts.jobs,
+                    len(wrong), len(rows)))
         write_section(opts.write, meta + body)
+    if wrong and not opts.smoke:
+        sys.exit(1)
 
 
 if __name__ == "__main__":
