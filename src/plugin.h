@@ -47,7 +47,9 @@ inline bool arguments_ok(int nargs, const value *arg)
 // steps and constants are exact only there, GSL's loops rely on overflow
 // giving an infinity, and an unmasked exception would trap in the host.
 //
-// Method: an object of this type is the first statement of every export.
+// Method: every export declares an object of this type right after its
+// argument check, which reads only type codes: a rejected call needs no
+// environment and costs nothing more.
 //   - Constructor: save errno; read the x87 control word (fnstcw) and MXCSR
 //     (stmxcsr).  When the x87 word is 0x037F and MXCSR, its six flag bits
 //     set aside, is 0x1F80, the host already runs in the default

@@ -20,6 +20,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -89,7 +90,7 @@ constexpr std::uint16_t x87_precision_mask = 0x0300, x87_single = 0x0000, x87_do
 // The six exceptions: invalid, denormal operand, divide by zero, overflow,
 // underflow, inexact; feenableexcept's three (invalid, divide by zero,
 // overflow) without the denormal operand.
-constexpr unsigned all_six = 0x3F, issue_three = 0x01 | 0x04 | 0x08;
+constexpr unsigned all_six = 0x3F, invalid_divide_overflow = 0x01 | 0x04 | 0x08;
 constexpr std::uint32_t flush_to_zero = 0x8000, denormals_are_zero = 0x0040;
 
 struct environment {
@@ -131,9 +132,11 @@ const std::vector<environment> &environments()
         {"sse_alone_denormals_are_zero", default_x87, sse_with(nearest, 0, denormals_are_zero), 0,
          0},
         {"x87_alone_denormal_trap", x87_with(nearest, p64, 0x02), default_mxcsr, 0x20, 0x20},
-        {"traps_invalid_divide_overflow", x87_with(nearest, p64, issue_three),
-         sse_with(nearest, issue_three), 0x30, 0x30},
+        {"traps_invalid_divide_overflow", x87_with(nearest, p64, invalid_divide_overflow),
+         sse_with(nearest, invalid_divide_overflow), 0x30, 0x30},
         {"traps_all_six", x87_with(nearest, p64, all_six), sse_with(nearest, all_six), 0, 0},
+        // SSE traps alone, as a host that sets MXCSR directly has them.
+        {"sse_alone_traps_all_six", default_x87, sse_with(nearest, all_six), 0, 0},
         {"everything", x87_with(upward, x87_single, all_six),
          sse_with(toward_zero, all_six, flush_to_zero | denormals_are_zero), 0, 0},
     };
@@ -151,7 +154,21 @@ const std::vector<point> &points()
 {
     const double inf = std::numeric_limits<double>::infinity();
     const double tiny = std::numeric_limits<double>::denorm_min();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     static const std::vector<point> table = {
+        // A NaN point in every function: no comparison of it may trap.
+        {"Hn", {I(3), X(nan)}},
+        {"Tn", {I(3), X(nan)}},
+        {"C", {X(nan)}},
+        {"S", {X(nan)}},
+        {"gsl_Jn", {I(3), X(nan)}},
+        {"gsl_Pn", {I(3), X(nan)}},
+        {"gsl_Pnm", {I(3), I(1), X(nan)}},
+        {"gsl_Lna", {I(3), X(nan), X(0.5)}},
+        {"gsl_Si", {X(nan)}},
+        {"gsl_Ci", {X(nan)}},
+        {"gsl_Ati", {X(nan)}},
+        {"gsl_Am", {X(nan), X(0.5)}},
         {"Hn", {I(0), X(0.5)}},
         {"Hn", {I(2), X(0.5)}},
         {"Hn", {I(10), X(-3.7)}},

@@ -6,9 +6,9 @@
 
 MATHPHYS_EXPORT value gsl_Am(int nargs, const value *arg, void *)
 {
-    const mathphys::boundary guard;
     if (!mathphys::arguments_ok<mathphys::arity::gsl_Am>(nargs, arg))
         return mathphys::rejected();
+    const mathphys::boundary guard;
     const double u = RVAL(arg[0]);
     const double k = RVAL(arg[1]);
     return mathphys::result(mathphys::amplitude(u, k));

@@ -46,9 +46,9 @@ constexpr int int_square_limit = 46341;
 
 MATHPHYS_EXPORT value gsl_Jn(int nargs, const value *arg, void *)
 {
-    const mathphys::boundary guard;
     if (!mathphys::arguments_ok<mathphys::arity::gsl_Jn>(nargs, arg))
         return mathphys::rejected();
+    const mathphys::boundary guard;
     const int n = IVAL(arg[0]);
     const double x = RVAL(arg[1]);
     if (n == INT_MIN || std::isnan(x))

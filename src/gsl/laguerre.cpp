@@ -86,9 +86,9 @@ double laguerre_at_zero(int n, double a)
 
 MATHPHYS_EXPORT value gsl_Lna(int nargs, const value *arg, void *)
 {
-    const mathphys::boundary guard;
     if (!mathphys::arguments_ok<mathphys::arity::gsl_Lna>(nargs, arg))
         return mathphys::rejected();
+    const mathphys::boundary guard;
     const int n = IVAL(arg[0]);
     const double a = RVAL(arg[1]);
     const double x = RVAL(arg[2]);

@@ -73,9 +73,9 @@ bool legendre_overflows(int n, int m)
 
 MATHPHYS_EXPORT value gsl_Pn(int nargs, const value *arg, void *)
 {
-    const mathphys::boundary guard;
     if (!mathphys::arguments_ok<mathphys::arity::gsl_Pn>(nargs, arg))
         return mathphys::rejected();
+    const mathphys::boundary guard;
     const int n = IVAL(arg[0]);
     const double x = RVAL(arg[1]);
     if (std::isnan(x))
@@ -88,9 +88,9 @@ MATHPHYS_EXPORT value gsl_Pn(int nargs, const value *arg, void *)
 
 MATHPHYS_EXPORT value gsl_Pnm(int nargs, const value *arg, void *)
 {
-    const mathphys::boundary guard;
     if (!mathphys::arguments_ok<mathphys::arity::gsl_Pnm>(nargs, arg))
         return mathphys::rejected();
+    const mathphys::boundary guard;
     const int n = IVAL(arg[0]);
     const int m = IVAL(arg[1]);
     const double x = RVAL(arg[2]);

@@ -41,9 +41,9 @@ constexpr double ci_asymptotic_from = 0x1p31;
 
 MATHPHYS_EXPORT value gsl_Si(int nargs, const value *arg, void *)
 {
-    const mathphys::boundary guard;
     if (!mathphys::arguments_ok<mathphys::arity::gsl_Si>(nargs, arg))
         return mathphys::rejected();
+    const mathphys::boundary guard;
     const double x = RVAL(arg[0]);
     if (x == 0.0)
         return mathphys::result(0.0);
@@ -58,9 +58,9 @@ MATHPHYS_EXPORT value gsl_Si(int nargs, const value *arg, void *)
 
 MATHPHYS_EXPORT value gsl_Ci(int nargs, const value *arg, void *)
 {
-    const mathphys::boundary guard;
     if (!mathphys::arguments_ok<mathphys::arity::gsl_Ci>(nargs, arg))
         return mathphys::rejected();
+    const mathphys::boundary guard;
     const double x = RVAL(arg[0]);
     if (x == 0.0)
         return mathphys::result(-std::numeric_limits<double>::infinity());
@@ -78,9 +78,9 @@ MATHPHYS_EXPORT value gsl_Ci(int nargs, const value *arg, void *)
 
 MATHPHYS_EXPORT value gsl_Ati(int nargs, const value *arg, void *)
 {
-    const mathphys::boundary guard;
     if (!mathphys::arguments_ok<mathphys::arity::gsl_Ati>(nargs, arg))
         return mathphys::rejected();
+    const mathphys::boundary guard;
     const double x = RVAL(arg[0]);
     if (x == 0.0)
         return mathphys::result(0.0);

@@ -6,9 +6,9 @@
 
 MATHPHYS_EXPORT value Tn(int nargs, const value *arg, void *)
 {
-    const mathphys::boundary guard;
     if (!mathphys::arguments_ok<mathphys::arity::Tn>(nargs, arg))
         return mathphys::rejected();
+    const mathphys::boundary guard;
     const int n = IVAL(arg[0]);
     const double x = RVAL(arg[1]);
     return mathphys::result(static_cast<double>(mathphys::chebyshev(n, x)));

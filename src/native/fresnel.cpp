@@ -7,18 +7,18 @@
 
 MATHPHYS_EXPORT value C(int nargs, const value *arg, void *)
 {
-    const mathphys::boundary guard;
     if (!mathphys::arguments_ok<mathphys::arity::C>(nargs, arg))
         return mathphys::rejected();
+    const mathphys::boundary guard;
     const long double xi = RVAL(arg[0]);
     return mathphys::result(static_cast<double>(mathphys::fresnel_c(xi)));
 }
 
 MATHPHYS_EXPORT value S(int nargs, const value *arg, void *)
 {
-    const mathphys::boundary guard;
     if (!mathphys::arguments_ok<mathphys::arity::S>(nargs, arg))
         return mathphys::rejected();
+    const mathphys::boundary guard;
     const long double xi = RVAL(arg[0]);
     return mathphys::result(static_cast<double>(mathphys::fresnel_s(xi)));
 }
