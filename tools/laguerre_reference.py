@@ -15,7 +15,9 @@ exactly.
 
 The regions are those of the plug-in's gsl_Lna:
   sum       -1 < a < 0, x > 0, 5 <= n <= 10^4, where GSL sums with cancellation
-  large     n > 10^7, 0 < x < 2(a + 1) + 4n, GSL's large-degree form
+  large     n > 10^7, 0 < x < 2(a + 1) + 4n, GSL's large-degree form, and
+            x < 0 beyond n = 2^20
+  gsl_sum   x < 0 beyond 2^24, GSL's scaled sum
   parameter a > 2^20 where GSL scales its sum by a difference of ln Gamma
   range     values near and beyond the double range (GSL overflows)
   zero      x = 0 beyond GSL's product loop, n > 2^16, and its switch point
@@ -87,7 +89,7 @@ def to_double(q):
         return math.inf if q > 0 else -math.inf
 
 
-def row_at(region, n, a, x):
+def row_at(region, n, a, x, envelope_is_value=False):
     if n <= 400:
         lm1, l, lp1 = laguerre_triple_exact(n, a, x)
     else:
@@ -96,7 +98,7 @@ def row_at(region, n, a, x):
         if any(to_double(u) != to_double(v) for u, v in zip(t1, t2)):
             return None
         lm1, l, lp1 = t2
-    env = max(abs(lm1), abs(l), abs(lp1))
+    env = abs(l) if envelope_is_value else max(abs(lm1), abs(l), abs(lp1))
     return (region, n, a, x, to_double(l), to_double(env))
 
 
@@ -133,11 +135,15 @@ def rows():
     for n, a, x in sums:
         out.append(row_at("sum", n, a, x))
 
-    # GSL's large-degree form, n > 10^7; and the first degree of the fast
-    # double recurrence, 2^24 + 1, against the last of the extended one.
+    # GSL's large-degree form, n > 10^7; the first degree of the fast double
+    # recurrence, 2^24 + 1, against the last of the extended one; and x < 0
+    # beyond degree 2^20, where GSL's scaled sum loses digits.
     for n, a, x in [(10000001, 0.5, 100.0), (10000001, -0.5, 1.7), (16777216, -0.5, 100.0),
-                    (16777217, -0.5, 100.0)]:
+                    (16777217, -0.5, 100.0), (4194305, 0.5, -1e-6), (1048577, 0.5, -0.01),
+                    (16777217, -0.5, 1e-3)]:
         out.append(row_at("large", n, a, x))
+    # Beyond 2^24 at x < 0 GSL's own scaled sum, about 1e-16 n ln n off.
+    out.append(row_at("gsl_sum", 16777217, 0.5, -1e-6))
 
     # A large parameter where GSL scales its hypergeometric sum by a
     # difference of ln Gamma values (x < 0, or x > 0 below degree 5).
@@ -146,7 +152,11 @@ def rows():
             for x in (-1.0, -1e3, 0.5, 7.0):
                 if x > 0 and n >= 5 and a > 1e20:
                     continue
-                out.append(row_at("parameter", n, a, x))
+                # No zero nearby (for x < 0 every term has one sign; for x > 0
+                # the constant term dominates), and the neighbours in the
+                # degree differ from L_n by the factor a / n: the local
+                # magnitude is the value itself.
+                out.append(row_at("parameter", n, a, x, envelope_is_value=True))
 
     # Near and beyond the double range.
     ranges = [(367, 1.173101515752459, 10248.89540251443), (3, 0.0, 1e110), (2, 0.5, 1e300),
@@ -154,7 +164,9 @@ def rows():
               (1000, 0.08184809515470737, 41560.60952188551), (2, 0.0, -1e200),
               (4, 2.5, -1.3e77), (5, 0.5, 1.7e308), (2, 1e308, 1e308), (20, 0.5, 1e15),
               (60, 3.0, 400.0), (300, 0.0, -2500.0), (3, 1e200, -1e-300), (2, -0.5, 1.0e154),
-              (2, 0.0, 1.8961503816218355e154), (9, 0.25, -3.2e34)]
+              (2, 0.0, 1.8961503816218355e154), (9, 0.25, -3.2e34),
+              (5, 0.5, 1.0758e62), (2, 0.5, 1.4142135623730951e154), (1000, 0.5, 1e308),
+              (1001, 0.5, -1.7e308)]
     for n, a, x in ranges:
         out.append(row_at("range", n, a, x))
 
@@ -169,8 +181,32 @@ def rows():
                   -1e308, -0.5 * dn - 0.5, -0.5 * dn + 0.5, -dn + 30.5):
             zeros.append((n, a))
     zeros.append((65537, -65536.5))
+    # Values just below the double range, at n = 2^20 and a = -n - 1 - c.
+    for c in (60.5, 61.25, 61.5):
+        zeros.append((1 << 20, -float(1 << 20) - 1.0 - c))
     for n, a in zeros:
         out.append(("zero", n, a, 0.0, binomial_at_zero(n, a), math.nan))
+
+    # Degrees beyond 2^24 where one term is known to dominate: for x > 0
+    # beyond the zeros (all below 4n + 2a + 2) the sign is (-1)^n and
+    # |L| >= (x - 4n - 2a - 2)^n / n!; for x < 0 and a > -1 every term is
+    # positive and L exceeds its top term |x|^n / n!; for a >> n |x| the
+    # constant term (n + a choose n) leads.  Each value is written only when
+    # that bound (in mpmath) is beyond the double range.
+    for n, a, x in [(16777217, 0.5, 1e30), (16777217, 0.5, -1e30), (16777218, 0.5, 1e30),
+                    (16777217, 1e30, 5.0), (16777217, -1e30, 5.0), (16777218, -1e30, 5.0)]:
+        with mpmath.workprec(200):
+            N, A, X = mpmath.mpf(n), mpmath.mpf(a), mpmath.mpf(x)
+            if abs(X) > abs(A):
+                lnbound = N * mpmath.log(abs(X) - 4 * N - 2 * abs(A) - 2) - mpmath.loggamma(N + 1)
+                sign = 1 if x < 0 or n % 2 == 0 else -1
+            else:
+                lnbound = N * mpmath.log((abs(A) - N) / N)
+                corr = N * abs(X) / (abs(A) - N)
+                assert corr < 2**-10
+                sign = 1 if a > 0 or n % 2 == 0 else -1
+            assert lnbound > 1000
+        out.append(("range", n, a, x, sign * math.inf, math.inf))
 
     # Infinite arguments: the limit of (a - x)^n / n!.
     inf = math.inf
