@@ -66,6 +66,7 @@ double lna(int n, double a, double x) { return real_of(call("gsl_Lna", {I(n), X(
 //   large    : n ~ 10^7 extended, 2^24 + 1 in double (about 1e-11 measured;
 //              1.6e-10 at n = 2^22 + 1 near x = 0, where the recurrence is
 //              least stable)
+//   degree   : x < 0 at n = 2^20 + 1, a apart from its coefficient
 //   gsl_sum  : GSL's scaled sum at x < 0 beyond 2^24 (1e-16 n ln n)
 //   parameter: a > 2^20, the extended recurrence (and GSL's own recurrence
 //              for x > 0 from degree 5)
@@ -73,10 +74,10 @@ double lna(int n, double a, double x) { return real_of(call("gsl_Lna", {I(n), X(
 //   zero     : the closed forms at x = 0 and GSL's product at 2^16 (2e-12
 //              measured there), relative to the value
 //   infinite : limits only
-const std::map<std::string, double> budget = {{"sum", 1e-12},    {"large", 1e-9},
-                                              {"gsl_sum", 1e-7}, {"parameter", 1e-13},
-                                              {"range", 1e-14},  {"zero", 1e-11},
-                                              {"infinite", 0.0}};
+const std::map<std::string, double> budget = {{"sum", 1e-12},       {"large", 1e-9},
+                                              {"gsl_sum", 1e-7},    {"degree", 1e-11},
+                                              {"parameter", 1e-13}, {"range", 1e-14},
+                                              {"zero", 1e-11},      {"infinite", 0.0}};
 
 TEST(Laguerre, AgreesWithTheReferenceTable)
 {

@@ -17,6 +17,7 @@ The regions are those of the plug-in's gsl_Lna:
   sum       -1 < a < 0, x > 0, 5 <= n <= 10^4, where GSL sums with cancellation
   large     n > 10^7, 0 < x < 2(a + 1) + 4n, GSL's large-degree form, and
             x < 0 beyond n = 2^20
+  degree    x < 0 beyond 2^16 with a not a short binary fraction
   gsl_sum   x < 0 beyond 2^24, GSL's scaled sum
   parameter a > 2^20 where GSL scales its sum by a difference of ln Gamma
   range     values near and beyond the double range (GSL overflows)
@@ -142,6 +143,10 @@ def rows():
                     (16777217, -0.5, 100.0), (4194305, 0.5, -1e-6), (1048577, 0.5, -0.01),
                     (16777217, -0.5, 1e-3)]:
         out.append(row_at("large", n, a, x))
+    # x < 0 at a degree beyond 2^16, with a parameter that is not a short
+    # binary fraction, so that a rounded in a coefficient would show.
+    for n, a, x in [(1048577, 0.3, -0.01), (1048577, 0.7, -2.5)]:
+        out.append(row_at("degree", n, a, x))
     # Beyond 2^24 at x < 0 GSL's own scaled sum, about 1e-16 n ln n off.
     out.append(row_at("gsl_sum", 16777217, 0.5, -1e-6))
 
@@ -182,7 +187,7 @@ def rows():
             zeros.append((n, a))
     zeros.append((65537, -65536.5))
     # Values just below the double range, at n = 2^20 and a = -n - 1 - c.
-    for c in (60.5, 61.25, 61.5):
+    for c in (60.5, 61.25, 61.5, 65.5, 66.25, 66.5, 66.75, 67.0):
         zeros.append((1 << 20, -float(1 << 20) - 1.0 - c))
     for n, a in zeros:
         out.append(("zero", n, a, 0.0, binomial_at_zero(n, a), math.nan))
@@ -194,11 +199,16 @@ def rows():
     # constant term (n + a choose n) leads.  Each value is written only when
     # that bound (in mpmath) is beyond the double range.
     for n, a, x in [(16777217, 0.5, 1e30), (16777217, 0.5, -1e30), (16777218, 0.5, 1e30),
-                    (16777217, 1e30, 5.0), (16777217, -1e30, 5.0), (16777218, -1e30, 5.0)]:
+                    (16777217, 1e30, 5.0), (16777217, -1e30, 5.0), (16777218, -1e30, 5.0),
+                    (16777217, -5.0, 1e30), (16777218, -5.0, 1e30)]:
         with mpmath.workprec(200):
             N, A, X = mpmath.mpf(n), mpmath.mpf(a), mpmath.mpf(x)
             if abs(X) > abs(A):
+                # Beyond the zeros, or (any a) the top term exceeds the sum of
+                # the others 2^9-fold: r = n (n + |a|) / |x| <= 2^-10.
                 lnbound = N * mpmath.log(abs(X) - 4 * N - 2 * abs(A) - 2) - mpmath.loggamma(N + 1)
+                if a <= -1:
+                    assert N * (N + abs(A)) / abs(X) < mpmath.mpf(2) ** -10
                 sign = 1 if x < 0 or n % 2 == 0 else -1
             else:
                 lnbound = N * mpmath.log((abs(A) - N) / N)
