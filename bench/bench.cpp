@@ -383,6 +383,14 @@ void register_all()
     add_row("gsl_Ci", "asymptotic, x = 2^31", raw_Ci_asymptotic, 0x1p31);
     add_row("gsl_Ci", "asymptotic, x = 1e300", raw_Ci_asymptotic, 1e300);
 
+    // gsl_Lna where the plug-in computes the polynomial itself; the raw
+    // column is GSL's own call at the same point (a wrong value there).
+    add_row("gsl_Lna", "n = 1000, a = -0.5, x = 10 (recurrence)", raw_Lna, 1000, -0.5, 10.0);
+    add_row("gsl_Lna", "n = 10000, a = -0.5, x = 100 (recurrence)", raw_Lna, 10000, -0.5, 100.0);
+    add_row("gsl_Lna", "n = 10000, a = 0.5, x = 1e5 (GSL overflows)", raw_Lna, 10000, 0.5, 1e5);
+    add_row("gsl_Lna", "n = 3, a = 1e20, x = -1 (large parameter)", raw_Lna, 3, 1e20, -1.0);
+    add_row("gsl_Lna", "n = 65537, a = -1e27, x = 0 (closed form)", raw_Lna, 65537, -1e27, 0.0);
+
     add_thread_row("Hn", "n = 100, x = 0.5", 100, 0.5);
     add_thread_row("C", "recurrence, x = 3.7", 3.7);
     add_thread_row("gsl_Jn", "n = 3, x = 2.5", 3, 2.5);

@@ -100,11 +100,15 @@ inline std::vector<value> hostile_values()
 //       n = 2^24, 7.0 s at n = 2^30.  (For larger m GSL's overflow estimate
 //       answers at once; above n = 2^30 the plug-in answers without GSL.
 //       Both stay in.)
-//   gsl_Lna(n, a, x), n > 2^24, x != 0: the recurrence or the cancellation-
-//       free sum, n steps: 0.11 s at n = 2^24, 3.0 to 7.6 s at n = 2^30,
-//       13.5 s at n = INT_MAX (a = 0, x = -1); except where GSL takes its
-//       large-degree asymptotic form instead (n > 10^7, a > -1,
-//       0 < x < 2(a + 1) + 4n), which is fast and stays in.
+//   gsl_Lna(n, a, x), n > 2^24, a and x finite, x != 0: GSL's recurrence
+//       (0.11 s at n = 2^24, 3.0 to 7.6 s at n = 2^30, 13.5 s at INT_MAX),
+//       or the plug-in's own recurrence where GSL's forms are unsound, which
+//       also replaces GSL's fast large-degree form (n steps of 2.3 ns: 2.5 s
+//       at n = 2^30, 5 s at INT_MAX; of 12 to 17 ns in long double where
+//       |x| < 1, or |a| and |x| are both above 2^100: up to about 35 s at
+//       INT_MAX).  Where the value is certainly beyond the double
+//       range (x < 0 with a large top term, x beyond 1.1 (4n + 2a + 3)) the
+//       answer is immediate, but the list keeps them.
 inline bool known_slow(const char *name, const std::vector<value> &args)
 {
     constexpr long long huge = 1LL << 24;
@@ -119,9 +123,7 @@ inline bool known_slow(const char *name, const std::vector<value> &args)
         const int n = IVAL(args[0]);
         const double a = RVAL(args[1]);
         const double x = RVAL(args[2]);
-        const bool asymptotic = n > 10000000 && x > 0.0 && a > -1.0 &&
-                                x < 2.0 * (a + 1.0) + 4.0 * n;
-        return n > huge && x != 0.0 && !std::isnan(a) && !std::isnan(x) && !asymptotic;
+        return n > huge && x != 0.0 && std::isfinite(a) && std::isfinite(x);
     }
     return false;
 }

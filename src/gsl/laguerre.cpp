@@ -1,85 +1,123 @@
 // gsl_Lna(n, a, x): the generalised Laguerre polynomial L_n^a(x).
 //
-// At x = 0 GSL multiplies out L_n^a(0) = prod_{k=1..n} (a + k) / k in a loop
-// `for k <= n`, whose counter cannot pass n = INT_MAX.  Beyond
-// loop_degree_limit that value, the binomial coefficient (n + a choose n), is
-// taken from its closed form:
-//   a >= n           : at least (2n choose n) > 4^n / (2 sqrt n): +inf
-//   -n - 1 < a < n   : (n + 1)_a / Gamma(a + 1), with the sign of Gamma(a + 1)
-//   a <= -n - 1      : with c = -a - 1 - n >= 0 every factor is negative and
-//                      the value is (-1)^n (n + c choose n)
-//                      = (-1)^n (n + 1)_c / Gamma(c + 1)
-//   a = -j, 1 <= j <= n (an integer): a factor is zero; the product's sign
-//                      is that of the j - 1 negative factors before it
-//   a = +inf or -inf : +inf, or (-1)^n inf
-// The rising factorial (z)_t = Gamma(z + t) / Gamma(z) at z = n + 1 is taken
-// from Stirling's formula as a difference, so that the two large logarithms
-// never cancel:
-//   ln (z)_t = t (ln z - 1) + (z + t - 1/2) ln(1 + t/z) + mu(z + t) - mu(z),
-// mu(w) = ln Gamma(w) - (w - 1/2) ln w + w - ln(2 pi)/2 the remainder of
-// Stirling's series.  (GSL's own gsl_sf_lnpoch subtracts ln Gamma values of
-// size 4e10 there and keeps only five digits.)  Far outside GSL's domain, for
-// a near -n, ln Gamma(a + 1) itself is of that size and the result keeps
-// about five digits; GSL's product there overflows on the way.
-// A NaN parameter or point gives NaN without the call.
+// Method.  GSL's gsl_sf_laguerre_n answers, except in five regions where its
+// own algorithm returns plainly wrong values; there the plug-in computes the
+// polynomial itself (laguerre.h):
+//   -1 < a < 0, x > 0, n >= 5 : GSL sums the polynomial term by term, from
+//       the term x^n / n! down, and the terms cancel: the error passes 1e3
+//       ulp near n = 8 and 1e-6 of the value near n = 23, the sum is wrong
+//       at every x from n ~ 200, and from n ~ 1000 the top term under- or
+//       overflows and GSL returns 0 or NaN.  The three-term recurrence in
+//       the degree, the method GSL itself uses for a >= 0, has no such
+//       cancellation (laguerre_recurrence.cpp).
+//   n > 10^7, a > -1, 0 < x < 2(a + 1) + 4n : GSL's large-degree form (the
+//       asymptotic 1F1 expansion, which it tries before its recurrence)
+//       misses the sign and the size of the polynomial (at n = 10^7 + 1,
+//       a = 1/2, x = 100 it gives +2.48e20 where L = -2.48e20; at a = -1/2,
+//       x = 100, 7.8e17 where L = 4.9e17): the same recurrence, decided by
+//       GSL's own test, evaluated as GSL evaluates it.
+//   a > 2^20, x < 0 or (x > 0 and n < 5), n >= 2 : GSL's sum of the
+//       hypergeometric series 1F1(-n; a + 1; x) scaled by
+//       exp(ln Gamma(a + n + 1) - ln Gamma(a + 1) - ln n!), where the two
+//       ln Gamma values of size a ln a cancel: the error passes 1e-9 of the
+//       value at a = 2^20, 1e-6 at a ~ 1e9, and from a ~ 1e14 the value is
+//       wrong in every digit (L_3^(1e20)(-1) = 1.7e59, GSL 0.17).  The same
+//       recurrence; for a > -1 and x < 0 every term of it is positive.
+//   x < 0, a > -1, 2^20 < n <= 2^24 : the same scaled sum, whose logarithm
+//       ln Gamma(a + n + 1) - ln Gamma(a + 1) - ln n! cancels n ln n: the
+//       error is about 1e-16 n ln n of the value (1e-8 at n = 2^24 + 1,
+//       a = 1/2, x = -1e-6).  The same recurrence.  (Beyond 2^24 GSL's sum,
+//       twice as fast as the extended recurrence, is kept: its error reaches
+//       1e-6 near n ~ 5e8.)
+//   GSL reports an overflow or underflow, or returns an infinity or NaN:
+//       its recurrence meets inf - inf (NaN), its sums report an overflow
+//       with the value 0, and its exponential scaling overflows where the
+//       value is a double.  The recurrence carries its own binary exponent
+//       and so knows the value or, beyond the double range, the sign of the
+//       infinity.  At x = 0 (below a = -1) GSL's product itself overflows on
+//       the way to a finite value; it is formed again with the exponent kept
+//       apart.
+// Elsewhere the result is GSL's, bit for bit.
+//
+// Beyond degree 2^24, where each of GSL's loops and the recurrence take a
+// tenth of a second to seconds, two cheap bounds first settle the arguments
+// at which the value is certainly beyond the double range (for a > -1), so
+// that no loop runs only to overflow:
+//   x >= 1.1 (4n + 2a + 3) : every zero of L_n^a lies below 4n + 2a + 9/4, so
+//       L_n^a(x) = ((-1)^n / n!) prod (x - x_i) has the sign (-1)^n and a
+//       size of at least (0.4 n)^n / n! > 1.08^n / (e sqrt n): (-1)^n inf.
+//   x < 0 : every term is positive and the one of index k is at least
+//       (n - 1 choose k - 1) |x|^k / k!; at k ~ sqrt(n |x|), near the largest
+//       term, a logarithm above 720 (the double range ends at e^709.78)
+//       gives +inf.
+//
+// Before GSL: a NaN parameter or point gives NaN (GSL would return 1 at
+// n = 0); an infinite parameter or point gives the limit of the leading term
+// (a - x)^n / n!; and x = 0 beyond loop_degree_limit takes the closed form of
+// laguerre_zero.cpp.
 #include <cmath>
+#include <limits>
 
 #include <gsl/gsl_sf_gamma.h>
 #include <gsl/gsl_sf_laguerre.h>
 
 #include "gsl_call.h"
+#include "laguerre.h"
 #include "plugin.h"
 
 namespace {
 
-bool odd(double integer) { return std::fmod(integer, 2.0) != 0.0; }
+constexpr double infinity = std::numeric_limits<double>::infinity();
 
-// Stirling's remainder mu(w) for w > 0.
-double stirling_remainder(double w)
+// Parameters above which GSL's scaled hypergeometric sum loses more than
+// 1e-9 of the value to the difference of its ln Gamma values.
+constexpr double large_parameter = 0x1p20;
+
+// Degrees above which GSL's scaled sum at x < 0 loses more than 1e-9 of the
+// value to the difference of its logarithms.
+constexpr int large_degree = 1 << 20;
+
+// The arguments for which GSL's gsl_sf_laguerre_n takes its term-by-term sum
+// with -1 < a < 0, its large-degree form (the tests in GSL's order and
+// arithmetic), or its scaled hypergeometric sum with a large parameter or
+// degree.
+bool gsl_form_unsound(int n, double a, double x)
 {
-    if (w >= 100.0) {
-        const double r = 1.0 / w, r2 = r * r;
-        return r * (1.0 / 12.0 - r2 * (1.0 / 360.0 - r2 * (1.0 / 1260.0 - r2 * (1.0 / 1680.0))));
-    }
-    gsl_sf_result lg;
-    gsl_sf_lngamma_e(w, &lg);
-    return lg.val - (w - 0.5) * std::log(w) + w - 0.5 * std::log(2.0 * M_PI);
+    if (n >= 2 && a > large_parameter && (x < 0.0 || (x > 0.0 && n < 5)))
+        return true;
+    if (x < 0.0 && a > -1.0 && n > large_degree && n <= mathphys::loop_degree_limit << 8)
+        return true;
+    if (!(x > 0.0 && a > -1.0))
+        return false;
+    if (a < 0.0 && n >= 5)
+        return true;
+    return n > 1.0e+07 && x < 2.0 * (a + 1.0) + 4.0 * n;
 }
 
-// ln (z)_t for z > loop_degree_limit and z + t > 0.
-double ln_rising(double z, double t)
-{
-    const double ratio = t / z;
-    const double ln_ratio = ratio > -0.5 ? std::log1p(ratio) : std::log((z + t) / z);
-    return t * (std::log(z) - 1.0) + (z + t - 0.5) * ln_ratio +
-           (stirling_remainder(z + t) - stirling_remainder(z));
-}
+// Degrees from which the value is first tested against the bounds above.
+constexpr int long_loop_degree = 1 << 24;
+// Beyond e^720 a value is certainly above the largest double, e^709.78, even
+// with the rounding of the logarithms that bound it.
+constexpr double beyond_double_log = 720.0;
 
-// (n + c choose n) = (n + 1)_c / Gamma(c + 1) for c > -n - 1, c not a
-// negative integer.
-double binomial(double dn, double c)
-{
-    gsl_sf_result lg;
-    double sign = 1.0;
-    if (gsl_sf_lngamma_sgn_e(c + 1.0, &lg, &sign) != GSL_SUCCESS)
-        return mathphys::not_a_number;
-    return sign * std::exp(ln_rising(dn + 1.0, c) - lg.val);
-}
-
-// L_n^a(0) = (n + a choose n) for n > loop_degree_limit.
-double laguerre_at_zero(int n, double a)
+// The value's infinity where the bounds above show it to be beyond the double
+// range (n > long_loop_degree, -1 < a, a and x finite); 0 where they do not.
+double certain_overflow(int n, double a, double x)
 {
     const double dn = n;
-    const double parity = odd(dn) ? -1.0 : 1.0;
-    if (std::isinf(a))
-        return a > 0.0 ? INFINITY : parity * INFINITY;
-    if (a >= dn)
-        return INFINITY;
-    if (a <= -dn - 1.0)
-        return parity * binomial(dn, -a - 1.0 - dn);
-    if (a < 0.0 && a == std::floor(a)) // -n - 1 < a <= -1: the factor k = -a is zero
-        return (odd(-a - 1.0) ? -1.0 : 1.0) * 0.0;
-    return binomial(dn, a);
+    if (x >= 1.1 * (4.0 * dn + 2.0 * a + 3.0))
+        return n % 2 == 0 ? infinity : -infinity;
+    if (x < 0.0) {
+        const double k = std::fmin(dn, std::fmax(1.0, std::floor(std::sqrt(dn * -x))));
+        const auto uk = static_cast<unsigned int>(k);
+        gsl_sf_result choose, fact;
+        if (gsl_sf_lnchoose_e(static_cast<unsigned int>(n) - 1U, uk - 1U, &choose) != GSL_SUCCESS ||
+            gsl_sf_lnfact_e(uk, &fact) != GSL_SUCCESS)
+            return 0.0;
+        if (choose.val + k * std::log(-x) - fact.val > beyond_double_log)
+            return infinity;
+    }
+    return 0.0;
 }
 
 } // namespace
@@ -94,10 +132,24 @@ MATHPHYS_EXPORT value gsl_Lna(int nargs, const value *arg, void *)
     const double x = RVAL(arg[2]);
     if (std::isnan(a) || std::isnan(x))
         return mathphys::result(mathphys::not_a_number);
+    if (n >= 1 && (std::isinf(a) || std::isinf(x)))
+        return mathphys::result(mathphys::laguerre_at_infinity(n, a, x));
     if (x == 0.0 && n > mathphys::loop_degree_limit)
-        return mathphys::result(laguerre_at_zero(n, a));
+        return mathphys::result(mathphys::laguerre_at_zero(n, a));
+    if (n > long_loop_degree && a > -1.0) {
+        const double beyond = certain_overflow(n, a, x);
+        if (beyond != 0.0)
+            return mathphys::result(beyond);
+    }
+    if (gsl_form_unsound(n, a, x))
+        return mathphys::result(mathphys::laguerre_recurrence(n, a, x));
 
     gsl_sf_result L;
     const int status = gsl_sf_laguerre_n_e(n, a, x, &L);
-    return mathphys::result(mathphys::gsl_value(status, L));
+    if (status == GSL_EDOM)
+        return mathphys::result(mathphys::not_a_number);
+    if (status != GSL_SUCCESS || !std::isfinite(L.val))
+        return mathphys::result(x == 0.0 ? mathphys::laguerre_product_at_zero(n, a)
+                                         : mathphys::laguerre_recurrence(n, a, x));
+    return mathphys::result(L.val);
 }

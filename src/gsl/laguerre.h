@@ -1,0 +1,27 @@
+// The pieces of gsl_Lna (laguerre.cpp) that are computed without GSL's
+// gsl_sf_laguerre_n: the three-term recurrence in the degree and the product
+// at x = 0, with a separate binary exponent, and the limit at an infinite
+// parameter or point (laguerre_recurrence.cpp); the closed form at x = 0 for
+// degrees beyond GSL's loop (laguerre_zero.cpp).
+#ifndef MATHPHYS_SRC_GSL_LAGUERRE_H
+#define MATHPHYS_SRC_GSL_LAGUERRE_H
+
+namespace mathphys {
+
+// L_n^a(x) for n >= 1 and finite a and x, by the recurrence in the degree;
+// the infinity of the true sign where the value leaves the double range.
+double laguerre_recurrence(int n, double a, double x);
+
+// L_n^a(0) = prod_{k=1..n} (a + k) / k as GSL forms it, with the exponent
+// kept apart, for n >= 0 and finite a.
+double laguerre_product_at_zero(int n, double a);
+
+// L_n^a(x) for n >= 1 where a or x is infinite (neither NaN).
+double laguerre_at_infinity(int n, double a, double x);
+
+// L_n^a(0) = (n + a choose n) for n > loop_degree_limit and finite a.
+double laguerre_at_zero(int n, double a);
+
+} // namespace mathphys
+
+#endif

@@ -1,0 +1,148 @@
+// gsl_Lna against true values: the committed table tests/data/laguerre.tsv
+// (tools/laguerre_reference.py: exact rational or fixed-point recurrences and
+// mpmath), region by region, and the NaN guards and limits that need no
+// table.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "plugin.h"
+
+namespace {
+
+using mptest::call;
+using mptest::I;
+using mptest::real_of;
+using mptest::same_bits;
+using mptest::X;
+
+const double inf = std::numeric_limits<double>::infinity();
+const double nan_ = std::numeric_limits<double>::quiet_NaN();
+
+struct row {
+    std::string region;
+    int n;
+    double a, x, value, envelope;
+};
+
+std::vector<row> table()
+{
+    std::ifstream in(MATHPHYS_SOURCE_DIR "/tests/data/laguerre.tsv");
+    std::vector<row> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream f(line);
+        std::string region, n, a, x, v, env;
+        std::getline(f, region, '\t');
+        std::getline(f, n, '\t');
+        std::getline(f, a, '\t');
+        std::getline(f, x, '\t');
+        std::getline(f, v, '\t');
+        std::getline(f, env, '\t');
+        rows.push_back({region, static_cast<int>(std::strtol(n.c_str(), nullptr, 10)),
+                        std::strtod(a.c_str(), nullptr), std::strtod(x.c_str(), nullptr),
+                        std::strtod(v.c_str(), nullptr), std::strtod(env.c_str(), nullptr)});
+    }
+    return rows;
+}
+
+double lna(int n, double a, double x) { return real_of(call("gsl_Lna", {I(n), X(a), X(x)})); }
+
+// The error budget of each region, relative to the local magnitude (the
+// envelope column) where the value is a finite double; infinities and NaN are
+// compared bit for bit, exact zeros as numbers.
+//   sum      : the extended recurrence, n <= 10^4 (4e-13 measured, at
+//              a = -1 + 1e-10 where the value is small against its terms)
+//   large    : n ~ 10^7 extended, 2^24 + 1 in double (about 1e-11 measured;
+//              1.6e-10 at n = 2^22 + 1 near x = 0, where the recurrence is
+//              least stable)
+//   degree   : x < 0 at n = 2^20 + 1, a apart from its coefficient
+//   gsl_sum  : GSL's scaled sum at x < 0 beyond 2^24 (1e-16 n ln n)
+//   parameter: a > 2^20, the extended recurrence (and GSL's own recurrence
+//              for x > 0 from degree 5)
+//   range    : finite values near the double range, n <= 1901
+//   zero     : the closed forms at x = 0 and GSL's product at 2^16 (2e-12
+//              measured there), relative to the value
+//   infinite : limits only
+const std::map<std::string, double> budget = {{"sum", 1e-12},       {"large", 1e-9},
+                                              {"gsl_sum", 1e-7},    {"degree", 1e-11},
+                                              {"parameter", 1e-13}, {"range", 1e-14},
+                                              {"zero", 1e-11},      {"infinite", 0.0}};
+
+TEST(Laguerre, AgreesWithTheReferenceTable)
+{
+    const std::vector<row> rows = table();
+    ASSERT_GT(rows.size(), 200u);
+    std::map<std::string, int> seen;
+    for (const row &r : rows) {
+        ++seen[r.region];
+        ASSERT_TRUE(budget.count(r.region)) << r.region;
+        const double got = lna(r.n, r.a, r.x);
+        const std::string where = r.region + " L_" + std::to_string(r.n) + "^" +
+                                  std::to_string(r.a) + "(" + std::to_string(r.x) + ")";
+        char exact[128];
+        (void)std::snprintf(exact, sizeof exact, " n=%d a=%.17g x=%.17g: got %.17g want %.17g", r.n,
+                            r.a, r.x, got, r.value);
+        if (!std::isfinite(r.value)) {
+            EXPECT_TRUE(same_bits(got, r.value)) << where << exact;
+            continue;
+        }
+        if (r.value == 0.0) { // an exact zero (a factor a + k = 0): no sign to compare
+            EXPECT_EQ(got, 0.0) << where << exact;
+            continue;
+        }
+        ASSERT_TRUE(std::isfinite(got)) << where << exact;
+        const double scale = std::isnan(r.envelope) ? std::fabs(r.value) : r.envelope;
+        EXPECT_LE(std::fabs(got - r.value), budget.at(r.region) * scale) << where << exact;
+        // Near a zero the envelope is larger than the value: the sign may
+        // then differ only within the budget; elsewhere it must agree.
+        if (std::fabs(r.value) > 1e-3 * scale) {
+            EXPECT_EQ(std::signbit(got), std::signbit(r.value)) << where << exact;
+        }
+    }
+    for (const auto &[region, limit] : budget) {
+        EXPECT_GT(seen[region], 0) << region;
+    }
+}
+
+// The NaN guards, each with a degree or point at which GSL, unguarded, would
+// return a number: its n = 0 answer is 1 whatever a and x, and at n = 2 an
+// infinite point would meet the infinity rule.
+TEST(Laguerre, NaNParameterOrPointGivesNaN)
+{
+    struct call_case {
+        int n;
+        double a, x;
+    };
+    for (const call_case &c :
+         {call_case{0, nan_, 0.0}, call_case{0, 0.5, nan_}, call_case{2, nan_, inf},
+          call_case{2, inf, nan_}, call_case{70000, nan_, 0.0}, call_case{5, -0.5, nan_},
+          call_case{20000000, -nan_, 1.0}}) {
+        const double got = lna(c.n, c.a, c.x);
+        EXPECT_TRUE(std::isnan(got)) << c.n << " " << c.a << " " << c.x << ": " << got;
+    }
+}
+
+// Degree 0 and 1 at infinite arguments, where GSL's own closed forms hold
+// (1, and 1 + a - x); a negative degree is outside the domain.
+TEST(Laguerre, LowDegreesAndNegativeDegree)
+{
+    EXPECT_TRUE(same_bits(lna(0, 0.5, inf), 1.0));
+    EXPECT_TRUE(same_bits(lna(0, inf, -inf), 1.0));
+    EXPECT_TRUE(same_bits(lna(1, 0.5, inf), -inf));
+    EXPECT_TRUE(same_bits(lna(1, 0.5, -inf), inf));
+    EXPECT_TRUE(std::isnan(lna(-1, 0.5, 1.0)));
+    EXPECT_TRUE(std::isnan(lna(-1, 0.5, inf)));
+}
+
+} // namespace

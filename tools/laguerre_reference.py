@@ -1,0 +1,248 @@
+#!/usr/bin/python3
+"""Reference table of the generalised Laguerre polynomial L_n^a(x).
+
+Writes tests/data/laguerre.tsv (or the path given as the first argument):
+one row per call, TAB-separated
+
+    region  n  a  x  value  envelope
+
+with `value` the correctly rounded double of L_n^a(x) (+-inf where it lies
+beyond the double range, a signed zero where it underflows) and `envelope`
+the local magnitude max(|L_{n-1}|, |L_n|, |L_{n+1}|) (the neighbours
+interlace with L_n, so near a zero of L_n it is the size of the surrounding
+lobe), also rounded to double.  Doubles are written by repr, which reads back
+exactly.
+
+The regions are those of the plug-in's gsl_Lna:
+  sum       -1 < a < 0, x > 0, 5 <= n <= 10^4, where GSL sums with cancellation
+  large     n > 10^7, 0 < x < 2(a + 1) + 4n, GSL's large-degree form, and
+            x < 0 beyond n = 2^20
+  degree    x < 0 beyond 2^16 with a not a short binary fraction
+  gsl_sum   x < 0 beyond 2^24, GSL's scaled sum
+  parameter a > 2^20 where GSL scales its sum by a difference of ln Gamma
+  range     values near and beyond the double range (GSL overflows)
+  zero      x = 0 beyond GSL's product loop, n > 2^16, and its switch point
+  infinite  an infinite parameter or point
+
+Values at x != 0 come from the recurrence in the degree carried out in exact
+rational arithmetic for n <= 400 and, above, in binary fixed point with 256
+fraction bits beyond the magnitude (every double is a dyadic rational, so the
+coefficients are exact and only the division of each step is truncated, by
+at most 2^-256 of the value's scale); each such row is computed twice, at 256
+and at 320 bits, and kept only when both round to the same double.  Values at
+x = 0 are (n + a choose n) from mpmath at 2400 bits, enough to hold n + a
+exactly for every double a.  The arguments are drawn from a fixed seed:
+running the script again writes the same file.
+
+Usage: /usr/bin/python3 tools/laguerre_reference.py [out.tsv]
+"""
+
+import math
+import os
+import random
+import sys
+from fractions import Fraction
+
+import mpmath
+
+SEED = 20261221
+
+
+def laguerre_triple_exact(n, a, x):
+    """L_{n-1}, L_n, L_{n+1} at (a, x), exactly."""
+    a, x = Fraction(a), Fraction(x)
+    prev, cur = Fraction(1), 1 + a - x
+    out = [Fraction(1)]
+    out.append(cur)
+    for k in range(1, n + 1):
+        prev, cur = cur, ((2 * k + 1 + a - x) * cur - (k + a) * prev) / (k + 1)
+        out.append(cur)
+    return out[n - 1] if n > 0 else None, out[n], out[n + 1]
+
+
+def laguerre_triple_fixed(n, a, x, bits):
+    """L_{n-1}, L_n, L_{n+1} in fixed point: integers over 2^frac, frac
+    raised whenever the values shrink, so that they keep `bits` bits below
+    the leading one of the larger of the last two."""
+    fa, fx = Fraction(a), Fraction(x)
+    s = max(fa.denominator, fx.denominator).bit_length() - 1  # 2^s clears both
+    A = int(fa * 2**s)
+    AX = int((fa - fx) * 2**s)
+    frac = bits
+    pprev, prev, cur = 0, 1 << bits, ((1 << bits) * (2**s + AX)) >> s
+    for k in range(1, n + 1):
+        num = ((2 * k + 1) * 2**s + AX) * cur - (k * 2**s + A) * prev
+        pprev, prev, cur = prev, cur, num // ((k + 1) << s)
+        extra = bits + 1 - max(abs(prev), abs(cur)).bit_length()
+        if extra > 0:
+            pprev <<= extra
+            prev <<= extra
+            cur <<= extra
+            frac += extra
+    return tuple(Fraction(v, 1 << frac) for v in (pprev, prev, cur))
+
+
+def to_double(q):
+    """The double nearest to a rational (inf beyond the range)."""
+    try:
+        return float(q)
+    except OverflowError:
+        return math.inf if q > 0 else -math.inf
+
+
+def row_at(region, n, a, x, envelope_is_value=False):
+    if n <= 400:
+        lm1, l, lp1 = laguerre_triple_exact(n, a, x)
+    else:
+        t1 = laguerre_triple_fixed(n, a, x, 256)
+        t2 = laguerre_triple_fixed(n, a, x, 320)
+        if any(to_double(u) != to_double(v) for u, v in zip(t1, t2)):
+            return None
+        lm1, l, lp1 = t2
+    env = abs(l) if envelope_is_value else max(abs(lm1), abs(l), abs(lp1))
+    return (region, n, a, x, to_double(l), to_double(env))
+
+
+def binomial_at_zero(n, a):
+    """(n + a choose n) to the nearest double."""
+    with mpmath.workprec(2400):
+        v = mpmath.binomial(mpmath.mpf(n) + mpmath.mpf(a), n)
+        if v == 0:
+            return 0.0
+        if abs(v) > mpmath.mpf(2) ** 1024:
+            return math.inf if v > 0 else -math.inf
+        return float(v)
+
+
+def rows():
+    rng = random.Random(SEED)
+    out = []
+
+    # -1 < a < 0, x > 0: GSL's term-by-term sum.  The points of the measured
+    # faults, then n over the whole range with x across the oscillatory
+    # interval (0, 4n + 2a + 2) and beyond it.
+    sums = [(30, -0.5, 40.0), (500, -0.5, 383.1186849557289), (1000, -0.5, 10.0),
+            (5, -0.5, 3.0), (8, -0.75, 6.547579311430531), (23, -0.25, 30.0),
+            (200, -0.999, 150.0), (10000, -0.5, 100.0), (10000, -1e-10, 39000.0),
+            (10000, -0.9999999999, 1e-3)]
+    for n in (5, 6, 9, 17, 40, 100, 250, 700, 2000, 5000, 10000):
+        for _ in range(6 if n <= 2000 else 3):
+            a = -rng.random()
+            if a == -1.0 or a == 0.0:
+                continue
+            top = 4 * n + 2 * a + 2
+            x = rng.uniform(0.0, 1.1 * top) if rng.random() < 0.85 else 10 ** rng.uniform(-6, 0)
+            sums.append((n, a, x))
+    for n, a, x in sums:
+        out.append(row_at("sum", n, a, x))
+
+    # GSL's large-degree form, n > 10^7; the first degree of the fast double
+    # recurrence, 2^24 + 1, against the last of the extended one; and x < 0
+    # beyond degree 2^20, where GSL's scaled sum loses digits.
+    for n, a, x in [(10000001, 0.5, 100.0), (10000001, -0.5, 1.7), (16777216, -0.5, 100.0),
+                    (16777217, -0.5, 100.0), (4194305, 0.5, -1e-6), (1048577, 0.5, -0.01),
+                    (16777217, -0.5, 1e-3)]:
+        out.append(row_at("large", n, a, x))
+    # x < 0 at a degree beyond 2^16, with a parameter that is not a short
+    # binary fraction, so that a rounded in a coefficient would show.
+    for n, a, x in [(1048577, 0.3, -0.01), (1048577, 0.7, -2.5)]:
+        out.append(row_at("degree", n, a, x))
+    # Beyond 2^24 at x < 0 GSL's own scaled sum, about 1e-16 n ln n off.
+    out.append(row_at("gsl_sum", 16777217, 0.5, -1e-6))
+
+    # A large parameter where GSL scales its hypergeometric sum by a
+    # difference of ln Gamma values (x < 0, or x > 0 below degree 5).
+    for n in (2, 3, 4, 5, 10, 30, 300):
+        for a in (1048577.0, 1.1e6, 1e9, 1e15, 1e20, 1e100, 1e300):
+            for x in (-1.0, -1e3, 0.5, 7.0):
+                if x > 0 and n >= 5 and a > 1e20:
+                    continue
+                # No zero nearby (for x < 0 every term has one sign; for x > 0
+                # the constant term dominates), and the neighbours in the
+                # degree differ from L_n by the factor a / n: the local
+                # magnitude is the value itself.
+                out.append(row_at("parameter", n, a, x, envelope_is_value=True))
+
+    # Near and beyond the double range.
+    ranges = [(367, 1.173101515752459, 10248.89540251443), (3, 0.0, 1e110), (2, 0.5, 1e300),
+              (1901, -0.5446465441348445, -73.39183404745157), (100, 6.80690553975496, 75846.50168265044),
+              (1000, 0.08184809515470737, 41560.60952188551), (2, 0.0, -1e200),
+              (4, 2.5, -1.3e77), (5, 0.5, 1.7e308), (2, 1e308, 1e308), (20, 0.5, 1e15),
+              (60, 3.0, 400.0), (300, 0.0, -2500.0), (3, 1e200, -1e-300), (2, -0.5, 1.0e154),
+              (2, 0.0, 1.8961503816218355e154), (9, 0.25, -3.2e34),
+              (5, 0.5, 1.0758e62), (2, 0.5, 1.4142135623730951e154), (1000, 0.5, 1e308),
+              (1001, 0.5, -1.7e308)]
+    for n, a, x in ranges:
+        out.append(row_at("range", n, a, x))
+
+    # x = 0 beyond the product loop (n > 2^16), with |a| from below n to 1e308,
+    # both signs, and the switch point 2^16 / 2^16 + 1.
+    zeros = []
+    for n in (65536, 65537, 65538, 1 << 20, 1 << 30, 2147483647):
+        dn = float(n)
+        for a in (0.5, -0.5, -0.999, 3.0, 30.0, 1e5, dn - 1.0, dn, dn + 0.5, 1e27, 1e300, 1e308,
+                  -1.5, -7.25, -dn, -dn + 0.5, -dn - 0.5, -dn - 0.75, -dn - 1.0, -dn - 2.0,
+                  -dn - 2.5, -dn - 60.5, -2 * dn, -2 * dn - 1.0, -2 * dn - 1.5, -1e27, -1e300,
+                  -1e308, -0.5 * dn - 0.5, -0.5 * dn + 0.5, -dn + 30.5):
+            zeros.append((n, a))
+    zeros.append((65537, -65536.5))
+    # Values just below the double range, at n = 2^20 and a = -n - 1 - c.
+    for c in (60.5, 61.25, 61.5, 65.5, 66.25, 66.5, 66.75, 67.0):
+        zeros.append((1 << 20, -float(1 << 20) - 1.0 - c))
+    for n, a in zeros:
+        out.append(("zero", n, a, 0.0, binomial_at_zero(n, a), math.nan))
+
+    # Degrees beyond 2^24 where one term is known to dominate: for x > 0
+    # beyond the zeros (all below 4n + 2a + 2) the sign is (-1)^n and
+    # |L| >= (x - 4n - 2a - 2)^n / n!; for x < 0 and a > -1 every term is
+    # positive and L exceeds its top term |x|^n / n!; for a >> n |x| the
+    # constant term (n + a choose n) leads.  Each value is written only when
+    # that bound (in mpmath) is beyond the double range.
+    for n, a, x in [(16777217, 0.5, 1e30), (16777217, 0.5, -1e30), (16777218, 0.5, 1e30),
+                    (16777217, 1e30, 5.0), (16777217, -1e30, 5.0), (16777218, -1e30, 5.0),
+                    (16777217, -5.0, 1e30), (16777218, -5.0, 1e30)]:
+        with mpmath.workprec(200):
+            N, A, X = mpmath.mpf(n), mpmath.mpf(a), mpmath.mpf(x)
+            if abs(X) > abs(A):
+                # Beyond the zeros, or (any a) the top term exceeds the sum of
+                # the others 2^9-fold: r = n (n + |a|) / |x| <= 2^-10.
+                lnbound = N * mpmath.log(abs(X) - 4 * N - 2 * abs(A) - 2) - mpmath.loggamma(N + 1)
+                if a <= -1:
+                    assert N * (N + abs(A)) / abs(X) < mpmath.mpf(2) ** -10
+                sign = 1 if x < 0 or n % 2 == 0 else -1
+            else:
+                lnbound = N * mpmath.log((abs(A) - N) / N)
+                corr = N * abs(X) / (abs(A) - N)
+                assert corr < 2**-10
+                sign = 1 if a > 0 or n % 2 == 0 else -1
+            assert lnbound > 1000
+        out.append(("range", n, a, x, sign * math.inf, math.inf))
+
+    # Infinite arguments: the limit of (a - x)^n / n!.
+    inf = math.inf
+    for n, a, x in [(2, 0.5, inf), (5, 0.5, inf), (5, 0.5, -inf), (4, inf, 3.0), (3, -inf, 3.0),
+                    (4, -inf, 0.0), (3, inf, -inf), (3, -inf, inf), (2, inf, inf),
+                    (2, -inf, -inf), (1, 0.5, inf), (70000, -inf, 0.0), (70001, -inf, 0.0),
+                    (1 << 30, 0.5, -inf)]:
+        u = a - x
+        if math.isnan(u):
+            v = math.nan
+        elif u > 0 or n % 2 == 0:
+            v = inf
+        else:
+            v = -inf
+        out.append(("infinite", n, a, x, v, math.nan))
+    return [r for r in out if r is not None]
+
+
+def main():
+    path = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "laguerre.tsv")
+    with open(path, "w") as f:
+        f.write("# region\tn\ta\tx\tvalue\tenvelope  (tools/laguerre_reference.py)\n")
+        for region, n, a, x, v, env in rows():
+            f.write(f"{region}\t{n}\t{a!r}\t{x!r}\t{v!r}\t{env!r}\n")
+
+
+if __name__ == "__main__":
+    main()
