@@ -1,0 +1,162 @@
+#!/usr/bin/python3
+"""Reference table of the Legendre functions P_n(x) and P_n^m(x).
+
+    P_n^m(x) = (-1)^m (1 - x^2)^(m/2) d^m/dx^m P_n(x)   (Condon-Shortley phase)
+
+Writes tests/data/legendre.tsv (or the path given as the first argument), one
+row a point:
+
+    function  n  m  x  value  magnitude
+
+`value` is the true value rounded to double (an infinity of the true sign
+where it is beyond the double range, zero where it is below it); `magnitude`
+is the local size of the function, the scale against which an error near a
+zero of P_n^m is measured: the largest of |P_n^m(x)| and its neighbours in
+the degree brought to the normalisation of degree n,
+|P_{n+1}^m| sqrt((n + 1 - m)/(n + 1 + m)) and |P_{n-1}^m| sqrt((n + m)/(n - m))
+(the normalised functions sqrt((l - m)!/(l + m)!) P_l^m share one envelope);
+for n = m, where P_m^m has no zero inside (-1, 1), |P_m^m(x)| itself.  For
+gsl_Pn the column m is 0.
+
+P_n^m comes from P_m^m = (-1)^m (2m - 1)!! (1 - x^2)^(m/2) and the upward
+recurrence (l - m) P_l^m = (2l - 1) x P_{l-1}^m - (l + m - 1) P_{l-2}^m in
+mpmath floats, whose exponent range is unbounded; at x = 0 from the closed
+form P_n^m(0) = 2^m sqrt(pi) / (Gamma((n - m)/2 + 1) Gamma((1 - n - m)/2)).
+P_n for large n near x = -1 comes from mpmath's hypergeometric series
+P_n(x) = (-1)^n 2F1(-n, n + 1; 1; (1 + x)/2), which converges quickly there.
+Every value is computed at 256 and at 384 bits; a row is written only when the
+two agree to 2^-200 of the magnitude.  The point set is fixed: running the
+script again writes the same file.
+
+Usage: /usr/bin/python3 tools/legendre_reference.py [out.tsv]
+"""
+
+import math
+import os
+import sys
+
+import mpmath
+from mpmath import mp, mpf
+
+
+def assoc(n, m, x):
+    """P_{n-1}^m, P_n^m, P_{n+1}^m at x (None where l < m), current precision."""
+    xm = mpf(x)
+    if x == 0.0:
+        def at0(l):
+            if l < m:
+                return None
+            return (2 ** m * mpmath.sqrt(mp.pi) * mpmath.rgamma(mpf(l - m) / 2 + 1)
+                    * mpmath.rgamma(mpf(1 - l - m) / 2))
+        return at0(n - 1), at0(n), at0(n + 1)
+    w = (1 - xm) * (1 + xm)
+    p_mm = (-1) ** m * mpmath.fac2(2 * m - 1) * mpmath.power(w, mpf(m) / 2) if m else mpf(1)
+    vals = {m: p_mm}
+    p0, p1 = p_mm, (2 * m + 1) * xm * p_mm
+    vals[m + 1] = p1
+    for l in range(m + 2, n + 2):
+        p0, p1 = p1, ((2 * l - 1) * xm * p1 - (l + m - 1) * p0) / (l - m)
+        if l >= n - 1:
+            vals[l] = p1
+    return vals.get(n - 1), vals[n], vals[n + 1]
+
+
+def plain(n, x):
+    """P_{n-1}, P_n, P_{n+1} at x near -1, current precision."""
+    y = -mpf(x)
+    def p(l):
+        return (-1) ** l * mpmath.hyp2f1(-l, l + 1, 1, (1 - y) / 2, maxterms=10 ** 7)
+    return p(n - 1), p(n), p(n + 1)
+
+
+def to_double(v):
+    """v rounded to double: +-inf beyond the range, signed zero below it."""
+    if v == 0:
+        return 0.0
+    if abs(v) >= mpf(2) ** 1024 - mpf(2) ** 970:
+        return math.copysign(math.inf, v)
+    if abs(v) < mpf(2) ** -1075:
+        return math.copysign(0.0, v)
+    # Round to 53 bits (fewer in the subnormal range) once.
+    e = int(mpmath.floor(mpmath.log(abs(v), 2)))
+    bits = 53 if e >= -1022 else 53 - (-1022 - e)
+    scale = mpf(2) ** (e - bits + 1)
+    return float(mpmath.nint(v / scale) * scale)
+
+
+def clip(v):
+    v = abs(v)
+    if v >= mpf(2) ** 1024:
+        return math.inf
+    return float(v)
+
+
+def evaluate(kind, n, m, x):
+    out = []
+    for prec in (256, 384):
+        with mp.workprec(prec):
+            vals = assoc(n, m, x) if kind == "gsl_Pnm" else plain(n, x)
+            out.append([+v if v is not None else None for v in vals])
+    lo, hi = out
+    with mp.workprec(384):
+        if n == m:
+            mag = abs(hi[1])
+        else:
+            mag = max(abs(hi[1]), abs(hi[2]) * mpmath.sqrt(mpf(n + 1 - m) / (n + 1 + m)),
+                      abs(hi[0]) * mpmath.sqrt(mpf(n + m) / (n - m)))
+        if mag != 0:
+            assert abs(lo[1] - hi[1]) <= mag * mpf(2) ** -200, (kind, n, m, x)
+    return hi[1], mag
+
+
+def points():
+    pts = []
+    # The overflow estimate blind to x: 150 <= n <= 10^4, m from where GSL
+    # answers +inf up to n, at points from the middle to the ends.
+    for n, ms in [(150, [149]), (1000, [102, 103, 500, 998, 999]),
+                  (2546, [145, 146, 1000, 2545]), (4087, [4081]), (7861, [7853]),
+                  (10000, [77, 78, 200, 5000, 9999])]:
+        for m in sorted(set(ms)):
+            for x in [-1.0, -0.9999999787612489, -0.2266234985714124, 0.0, 0.5,
+                      0.9999, 0.99999999, 1.0 - 2.0 ** -40, 1.0]:
+                pts.append(("gsl_Pnm", n, m, x))
+    pts.append(("gsl_Pnm", 400, 300, 0.5))
+    pts.append(("gsl_Pnm", 400, 300, -0.9999999999))
+    # GSL's product for P_m^m underflowing near |x| = 1.
+    for n, m in [(3529, 80), (200, 60), (1000, 40), (50, 49), (10000, 150), (60, 60), (3, 2)]:
+        for x in [0.9999999999997461, -0.9999999999997461, 1.0 - 2.0 ** -52,
+                  -1.0 + 2.0 ** -53, 1.0 - 2.0 ** -53, 0.999999999999]:
+            pts.append(("gsl_Pnm", n, m, x))
+    # P_n^m(0): zero for n + m odd, and values near the double limit.
+    for n, m in [(995418, 51), (995419, 51), (995418, 50), (100001, 2), (9999, 50)]:
+        pts.append(("gsl_Pnm", n, m, 0.0))
+    # The closed form of P_m^m beyond GSL's loop.
+    for m, x in [(65537, 0.999999999784959), (65537, -0.999999999784959),
+                 (65538, 0.999999999784959), (100000, 0.99999999985)]:
+        pts.append(("gsl_Pnm", m, m, x))
+    # P_n for n >= 10^5 near x = -1, and just below that degree.
+    for n in [99999, 100000, 100001, 1000001, 10000000]:
+        for x in [-1.0 + 2.0 ** -53, -1.0 + 2.0 ** -52, -0.99999999999999, -0.999999999999,
+                  -0.9999999999]:
+            pts.append(("gsl_Pn", n, 0, x))
+    return pts
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "legendre.tsv")
+    rows = []
+    for kind, n, m, x in points():
+        v, mag = evaluate(kind, n, m, x)
+        rows.append("%s\t%d\t%d\t%r\t%r\t%r" % (kind, n, m, x, to_double(v), clip(mag)))
+    with open(out, "w") as f:
+        f.write("# P_n(x) and P_n^m(x), true values rounded to double, and the local\n"
+                "# magnitude (see the script).  Written by\n"
+                "# tools/legendre_reference.py; do not edit by hand.\n"
+                "# function\tn\tm\tx\tvalue\tmagnitude\n")
+        for r in rows:
+            f.write(r + "\n")
+
+
+if __name__ == "__main__":
+    main()
