@@ -5,6 +5,7 @@
 // plus the special values and the switch points of those regions.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -135,6 +136,22 @@ TEST(Legendre, ExactValues)
             EXPECT_EQ(got, 0.0) << c.name << " " << IVAL(c.args[0]);
         else
             EXPECT_TRUE(same_bits(got, c.want)) << c.name << " " << IVAL(c.args[0]) << ": " << got;
+    }
+}
+
+// The mended paths leave errno alone: at the ends x = +-1 (where ln(1 - x^2)
+// would be a pole), past the double range and below it.
+TEST(Legendre, ErrnoUntouched)
+{
+    const std::vector<std::vector<value>> calls = {
+        {I(4087), I(4081), X(-1.0)},      {I(4087), I(4081), X(1.0)},
+        {I(70000), I(70000), X(-1.0)},    {I(7861), I(7853), X(-0.2266234985714124)},
+        {I(3529), I(80), X(0.9999999999997461)}, {I(10000), I(3000), X(0.999999999)},
+    };
+    for (const std::vector<value> &args : calls) {
+        errno = 4321;
+        (void)function("gsl_Pnm")(static_cast<int>(args.size()), args.data(), nullptr);
+        EXPECT_EQ(errno, 4321) << IVAL(args[0]) << " " << IVAL(args[1]) << " " << RVAL(args[2]);
     }
 }
 

@@ -24,6 +24,13 @@ mpmath floats, whose exponent range is unbounded; at x = 0 from the closed
 form P_n^m(0) = 2^m sqrt(pi) / (Gamma((n - m)/2 + 1) Gamma((1 - n - m)/2)).
 P_n for large n near x = -1 comes from mpmath's hypergeometric series
 P_n(x) = (-1)^n 2F1(-n, n + 1; 1; (1 + x)/2), which converges quickly there.
+One row lies beyond any recurrence in mpmath, P_{2^30}^35(1/2), whose value
+overflows: its sign and size come from the leading term of the large-degree
+form P_n^-m(cos t) ~ nu^-m sqrt(t / sin t) J_m(nu t), nu = n + 1/2, with
+P_n^m = (-1)^m (n + m)!/(n - m)! P_n^-m, of relative error about m^2/n
+(1e-6 here, checked against the exact recurrence at smaller degrees); the row
+is written only when the value is beyond 2^1030, so that error cannot bring
+it back into the double range, and away from a zero of J_m.
 Every value is computed at 256 and at 384 bits; a row is written only when the
 two agree to 2^-200 of the magnitude.  The point set is fixed: running the
 script again writes the same file.
@@ -69,6 +76,18 @@ def plain(n, x):
     return p(n - 1), p(n), p(n + 1)
 
 
+def large_degree(n, m, x):
+    """(P_n^m(x), its envelope) from the leading large-degree term."""
+    t = mpmath.acos(mpf(x))
+    nu = mpf(n) + mpf(1) / 2
+    lead = (-1) ** m * mpmath.gamma(n + m + 1) / mpmath.gamma(n - m + 1) * nu ** -m
+    lead *= mpmath.sqrt(t / mpmath.sin(t))
+    envelope = abs(lead) * mpmath.sqrt(2 / (mp.pi * nu * t))
+    v = lead * mpmath.besselj(m, nu * t)
+    assert abs(v) > mpf(2) ** 1030 and abs(v) > envelope / 100, (n, m, x)
+    return v, envelope
+
+
 def to_double(v):
     """v rounded to double: +-inf beyond the range, signed zero below it."""
     if v == 0:
@@ -92,10 +111,13 @@ def clip(v):
 
 
 def evaluate(kind, n, m, x):
+    if kind == "gsl_Pnm" and m > 0 and n >= 2 ** 30:
+        with mp.workprec(256):
+            return large_degree(n, m, x)
     out = []
     for prec in (256, 384):
         with mp.workprec(prec):
-            vals = assoc(n, m, x) if kind == "gsl_Pnm" else plain(n, x)
+            vals = plain(n, x) if kind == "gsl_Pn" or n > 10 ** 5 and m == 0 else assoc(n, m, x)
             out.append([+v if v is not None else None for v in vals])
     lo, hi = out
     with mp.workprec(384):
@@ -107,6 +129,32 @@ def evaluate(kind, n, m, x):
         if mag != 0:
             assert abs(lo[1] - hi[1]) <= mag * mpf(2) ** -200, (kind, n, m, x)
     return hi[1], mag
+
+
+def ln_abs(n, m, x):
+    with mp.workprec(256):
+        return mpmath.log(abs(assoc(n, m, x)[1]))
+
+
+def subnormal_point(n, m):
+    """A double x near 1 where |P_n^m(x)| lies in [2^-1073, 2^-1070]:
+    Newton steps on t = 1 - x, where d ln |P| / d ln t is about m/2."""
+    target = -1071.5 * math.log(2)
+    t = 1e-9
+    for _ in range(20):
+        x = 1.0 - t
+        f = float(ln_abs(n, m, x)) - target
+        if abs(f) < 0.5:
+            return x
+        t *= math.exp(-f / (m / 2))
+    raise RuntimeError("no subnormal point")
+
+
+def unit_sectoral_point(m):
+    """x with (2m - 1)!! (1 - x^2)^(m/2) = 1, rounded to double."""
+    with mp.workprec(256):
+        r = mpmath.exp(-mpmath.log(mpmath.fac2(2 * m - 1)) / m)
+        return float(mpmath.sqrt(1 - r * r))
 
 
 def points():
@@ -130,10 +178,33 @@ def points():
     # P_n^m(0): zero for n + m odd, and values near the double limit.
     for n, m in [(995418, 51), (995419, 51), (995418, 50), (100001, 2), (9999, 50)]:
         pts.append(("gsl_Pnm", n, m, 0.0))
+    # Near the switch of the double conversion: a value just below 2^1024
+    # (at x = 0, where P_n^102 grows by (n + m - 1)/(n - m) every two
+    # degrees), and one in the subnormal range.
+    n = 1000
+    with mp.workprec(256):
+        while abs(assoc(n, 102, 0.0)[1]) < mpf(2) ** 1023:
+            n += 2
+    pts.append(("gsl_Pnm", n, 102, 0.0))
+    pts.append(("gsl_Pnm", n + 2, 102, 0.0))
+    pts.append(("gsl_Pnm", 10000, 3000, subnormal_point(10000, 3000)))
+    # Values of P_10000^3000 near x = 1 that pass 2^8192 many times over on
+    # the way from P_m^m to P_n^m and end inside the double range.
+    for t in [2e-10, 2.6e-10, 3e-10]:
+        pts.append(("gsl_Pnm", 10000, 3000, 1.0 - t))
+    # GSL's product for P_m^m inside its loop (n = m <= 2^16) at the point
+    # where P_m^m is 1: the partial products reach e^(-m/e) on the way.
+    for m in [15000, 65536]:
+        pts.append(("gsl_Pnm", m, m, unit_sectoral_point(m)))
     # The closed form of P_m^m beyond GSL's loop.
     for m, x in [(65537, 0.999999999784959), (65537, -0.999999999784959),
                  (65538, 0.999999999784959), (100000, 0.99999999985)]:
         pts.append(("gsl_Pnm", m, m, x))
+    # Degree 2^30, the last that GSL's recurrence takes, and 2^30 + 1, where
+    # order 0 is P_n.
+    pts.append(("gsl_Pnm", 2 ** 30, 35, 0.5))
+    for x in [-1.0 + 2.0 ** -53, 1.0 - 2.0 ** -53, -0.999999999999]:
+        pts.append(("gsl_Pnm", 2 ** 30 + 1, 0, x))
     # P_n for n >= 10^5 near x = -1, and just below that degree.
     for n in [99999, 100000, 100001, 1000001, 10000000]:
         for x in [-1.0 + 2.0 ** -53, -1.0 + 2.0 ** -52, -0.99999999999999, -0.999999999999,

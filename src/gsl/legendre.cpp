@@ -31,7 +31,7 @@
 //   - Up to n = 2^30, GSL's results are replaced by the scaled recurrence of
 //     legendre_scaled.cpp where GSL's double range fails, and kept as they
 //     are everywhere else:
-//       * GSL reports an overflow (GSL_EOVRFLW).  Its estimate,
+//       * GSL reports an overflow (GSL_EOVRFLW, value +inf).  Its estimate,
 //         (1/2) ln(2n + 1) + (n - m)/2 (ln(n - m) - 1) - (n + m)/2 (ln(n + m) - 1),
 //         ignores x, the factor (1 - x^2)^(m/2) included: for n up to 10^4
 //         and m from about 77 to 149 up to n it answers +inf at every x,
@@ -125,7 +125,9 @@ MATHPHYS_EXPORT value gsl_Pnm(int nargs, const value *arg, void *)
         return mathphys::result(mathphys::legendre_scaled(n, m, x));
     gsl_sf_result P;
     const int status = gsl_sf_legendre_Plm_e(n, m, x, &P);
-    if (status == GSL_EOVRFLW || !std::isfinite(P.val))
+    // GSL's overflow value is +inf: a non-finite value covers its overflow
+    // estimate and its overflowing recurrence alike.
+    if (!std::isfinite(P.val))
         return mathphys::result(mathphys::legendre_scaled(n, m, x));
     return mathphys::result(mathphys::gsl_value(status, P));
 }

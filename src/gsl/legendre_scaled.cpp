@@ -102,7 +102,7 @@ double legendre_sectoral(int m, double x)
 
 double legendre_scaled(int n, int m, double x)
 {
-    if (std::fabs(x) == 1.0)
+    if (x == 1.0 || x == -1.0)
         return 0.0;
     const long double z = x;
     const scaled mm = sectoral(m, z);
