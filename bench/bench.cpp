@@ -311,8 +311,8 @@ void register_all()
                      {I(10000), I(5000), X(0.5)}, 3);
     add_boundary_row("gsl_Pnm", "n = 3529, m = 80, x = 1 - 2.5e-13 (P_m^m underflow)",
                      {I(3529), I(80), X(0.9999999999997461)}, 3);
-    add_boundary_row("gsl_Pnm", "n = 995418, m = 51, x = 0 (GSL NaN)",
-                     {I(995418), I(51), X(0.0)}, 3);
+    add_boundary_row("gsl_Pnm", "n = 995418, m = 51, x = 0 (GSL NaN)", {I(995418), I(51), X(0.0)},
+                     3);
 }
 
 // The raw GSL calls go to the shared libgsl, the exports to the plug-in's own

@@ -53,8 +53,8 @@ const std::vector<reference> &table()
             std::getline(f, x, '\t');
             std::getline(f, want, '\t');
             std::getline(f, magnitude, '\t');
-            r.n = std::atoi(n.c_str());
-            r.m = std::atoi(m.c_str());
+            r.n = static_cast<int>(std::strtol(n.c_str(), nullptr, 10));
+            r.m = static_cast<int>(std::strtol(m.c_str(), nullptr, 10));
             r.x = std::strtod(x.c_str(), nullptr);
             r.want = std::strtod(want.c_str(), nullptr);
             r.magnitude = std::strtod(magnitude.c_str(), nullptr);
@@ -99,8 +99,8 @@ TEST(Legendre, AgainstReferenceTable)
                 << r.name << "(" << r.n << ", " << r.m << ", " << r.x << ") = " << got;
         else
             EXPECT_LE(std::fabs(got - r.want), budget * r.magnitude + 0x1p-1074)
-                << r.name << "(" << r.n << ", " << r.m << ", " << r.x << ") = " << got
-                << ", want " << r.want << " (magnitude " << r.magnitude << ")";
+                << r.name << "(" << r.n << ", " << r.m << ", " << r.x << ") = " << got << ", want "
+                << r.want << " (magnitude " << r.magnitude << ")";
     }
 }
 
@@ -130,8 +130,8 @@ TEST(Legendre, ExactValues)
         {"gsl_Pnm", {I(400), I(300), X(0.5)}, -inf},
     };
     for (const row &c : rows) {
-        const double got =
-            real_of(function(c.name)(static_cast<int>(c.args.size()), c.args.data(), nullptr));
+        const double got = real_of(
+            function(c.name)(static_cast<int>(c.args.size()), c.args.data(), nullptr));
         if (c.want == 0.0)
             EXPECT_EQ(got, 0.0) << c.name << " " << IVAL(c.args[0]);
         else
@@ -144,9 +144,12 @@ TEST(Legendre, ExactValues)
 TEST(Legendre, ErrnoUntouched)
 {
     const std::vector<std::vector<value>> calls = {
-        {I(4087), I(4081), X(-1.0)},      {I(4087), I(4081), X(1.0)},
-        {I(70000), I(70000), X(-1.0)},    {I(7861), I(7853), X(-0.2266234985714124)},
-        {I(3529), I(80), X(0.9999999999997461)}, {I(10000), I(3000), X(0.999999999)},
+        {I(4087), I(4081), X(-1.0)},
+        {I(4087), I(4081), X(1.0)},
+        {I(70000), I(70000), X(-1.0)},
+        {I(7861), I(7853), X(-0.2266234985714124)},
+        {I(3529), I(80), X(0.9999999999997461)},
+        {I(10000), I(3000), X(0.999999999)},
     };
     for (const std::vector<value> &args : calls) {
         errno = 4321;

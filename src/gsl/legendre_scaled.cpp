@@ -114,11 +114,12 @@ double legendre_scaled(int n, int m, double x)
     std::int64_t e = mm.e;
     // ell in 64 bits: n may be INT_MAX.
     for (std::int64_t ell = std::int64_t{m} + 2; ell <= n; ++ell) {
-        const long double l = static_cast<long double>(ell);
+        const auto l = static_cast<long double>(ell);
         // The reciprocal is independent of the values carried, so its
         // division runs beside the recurrence instead of inside it.
         const long double inv = 1.0L / (l - dm);
-        const long double p_ell = (z * (2.0L * l - 1.0L) * p_ellm1 - (l + dm - 1.0L) * p_ellm2) * inv;
+        const long double sum = z * (2.0L * l - 1.0L) * p_ellm1 - (l + dm - 1.0L) * p_ellm2;
+        const long double p_ell = sum * inv;
         p_ellm2 = p_ellm1;
         p_ellm1 = p_ell;
         if (std::fabs(p_ellm1) > rescale_above) {
