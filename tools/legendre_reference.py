@@ -56,6 +56,8 @@ def assoc(n, m, x):
             return (2 ** m * mpmath.sqrt(mp.pi) * mpmath.rgamma(mpf(l - m) / 2 + 1)
                     * mpmath.rgamma(mpf(1 - l - m) / 2))
         return at0(n - 1), at0(n), at0(n + 1)
+    if abs(x) == 1.0 and m > 0:
+        return (None if n - 1 < m else mpf(0)), mpf(0), mpf(0)
     w = (1 - xm) * (1 + xm)
     p_mm = (-1) ** m * mpmath.fac2(2 * m - 1) * mpmath.power(w, mpf(m) / 2) if m else mpf(1)
     vals = {m: p_mm}
@@ -111,7 +113,7 @@ def clip(v):
 
 
 def evaluate(kind, n, m, x):
-    if kind == "gsl_Pnm" and m > 0 and n >= 2 ** 30:
+    if kind == "gsl_Pnm" and m > 0 and n >= 2 ** 30 and abs(x) not in (0.0, 1.0):
         with mp.workprec(256):
             return large_degree(n, m, x)
     out = []
@@ -205,6 +207,12 @@ def points():
     pts.append(("gsl_Pnm", 2 ** 30, 35, 0.5))
     for x in [-1.0 + 2.0 ** -53, 1.0 - 2.0 ** -53, -0.999999999999]:
         pts.append(("gsl_Pnm", 2 ** 30 + 1, 0, x))
+    # Beyond 2^30 the exact points: zero at x = +-1, the closed form at 0.
+    for n, m, x in [(2 ** 30 + 1, 1, 0.0), (2 ** 30 + 1, 2, 0.0), (2 ** 30 + 1, 33, 0.0),
+                    (2 ** 31 - 1, 1, 0.0), (2 ** 31 - 1, 3, 0.0), (2 ** 31 - 1, 35, 0.0),
+                    (2 ** 31 - 1, 2 ** 31 - 3, 0.0), (2 ** 30 + 1, 35, 1.0),
+                    (2 ** 31 - 1, 3, -1.0), (2 ** 31 - 1, 2 ** 30, 1.0)]:
+        pts.append(("gsl_Pnm", n, m, x))
     # P_n for n >= 10^5 near x = -1, and just below that degree.
     for n in [99999, 100000, 100001, 1000001, 10000000]:
         for x in [-1.0 + 2.0 ** -53, -1.0 + 2.0 ** -52, -0.99999999999999, -0.999999999999,

@@ -20,9 +20,12 @@
 //     Up to n = 2^30 that fits, and the call goes to GSL.  Beyond 2^30 it
 //     would overflow (GSL's values there are wrong, and take 14 s to come),
 //     so there the order 0 is P_n itself (as gsl_Pn computes it); for other
-//     orders the same overflow estimate is made here in double, where n + m
-//     cannot overflow: it gives GSL's overflow value +inf where it applies,
-//     and NaN where GSL's recurrence cannot give a value.
+//     orders the points x = +-1 (value 0) and x = 0 (a closed form) are
+//     exact, and elsewhere the same overflow estimate is made here in
+//     double, where n + m cannot overflow: it gives GSL's overflow value
+//     +inf where it applies, and NaN where GSL's recurrence cannot give a
+//     value.  (A recurrence of 2^30 steps would take seconds a call; these
+//     degrees want a large-degree form.)
 //   - For n = m GSL's estimate is 0 * log 0 = NaN, so it never bails out and
 //     builds P_m^m by a loop of m steps, which never ends at m = INT_MAX.
 //     Beyond loop_degree_limit the closed form (legendre_scaled.cpp) takes
@@ -62,6 +65,10 @@ namespace {
 // int.
 constexpr int recurrence_degree_limit = 1 << 30;
 
+// ln 2 and ln sqrt(pi), rounded to long double.
+constexpr long double ln2_ld = 0x1.62e42fefa39ef358p-1L;
+constexpr long double ln_sqrt_pi_ld = 0x1.250d048e7a1bd0bep-1L;
+
 // GSL's P_n uses its large-degree form from this degree on (the recurrence
 // below it).
 constexpr int asymptotic_degree = 100000;
@@ -76,6 +83,40 @@ bool legendre_overflows(int n, int m)
     const double exp_check = 0.5 * std::log(2.0 * l + 1.0) + 0.5 * dif * (std::log(dif) - 1.0) -
                              0.5 * sum * (std::log(sum) - 1.0);
     return exp_check < GSL_LOG_DBL_MIN + 10.0;
+}
+
+// Orders from which P_n^m(0) overflows at every degree beyond 2^30: the
+// ratio below is at least Gamma(m + 1/2) (its logarithm grows with the
+// degree), and ln Gamma(200.5) = 860.6 > ln DBL_MAX = 709.8.
+constexpr int zero_overflow_order = 200;
+
+// P_n^m(0) for 1 <= m < n, n > 2^30, in closed form:
+//     P_n^m(0) = 0                                        for n + m odd,
+//              = (-1)^((n+m)/2) (n + m - 1)!! / (n - m)!!  for n + m even,
+// where the ratio of double factorials is
+//     2^m Gamma(a + m - 1/2) / (sqrt(pi) Gamma(a)),  a = (n - m)/2 + 1.
+// For m < zero_overflow_order, a > 2^28 and the ratio of Gammas comes from
+// Stirling's series without subtracting two large logarithms,
+//     ln Gamma(a + y) / Gamma(a) = (a - 1/2) ln(1 + y/a) + y ln(a + y) - y
+//                                  + (1/(a + y) - 1/a) / 12 + O(y a^-4),
+// in long double (GSL's lnpoch differences its lngammas there and keeps
+// only 7 digits).  Beyond ln DBL_MAX the value is the infinity of its sign.
+double legendre_at_zero(int n, int m)
+{
+    const long long sum = static_cast<long long>(n) + m;
+    if (sum % 2 != 0)
+        return 0.0;
+    const double sign = (sum / 2) % 2 != 0 ? -1.0 : 1.0;
+    if (m >= zero_overflow_order)
+        return sign * INFINITY;
+    const long double a = 0.5L * (static_cast<long double>(n) - m) + 1.0L; // exact
+    const long double y = m - 0.5L;
+    const long double ln_ratio = (a - 0.5L) * std::log1p(y / a) + y * std::log(a + y) - y +
+                                 (1.0L / (a + y) - 1.0L / a) / 12.0L;
+    const long double ln_value = m * ln2_ld + ln_ratio - ln_sqrt_pi_ld;
+    if (ln_value > GSL_LOG_DBL_MAX)
+        return sign * INFINITY;
+    return sign * static_cast<double>(std::exp(ln_value));
 }
 
 // P_n(x) for |x| <= 1, n >= 0: GSL's, reflected into x >= 0 where GSL's
@@ -116,6 +157,10 @@ MATHPHYS_EXPORT value gsl_Pnm(int nargs, const value *arg, void *)
     if (n == m && m > mathphys::loop_degree_limit)
         return mathphys::result(mathphys::legendre_sectoral(m, x));
     if (n != m && n > recurrence_degree_limit) {
+        if (m != 0 && (x == 1.0 || x == -1.0))
+            return mathphys::result(0.0);
+        if (m != 0 && x == 0.0)
+            return mathphys::result(legendre_at_zero(n, m));
         if (m != 0)
             return mathphys::result(legendre_overflows(n, m) ? INFINITY : mathphys::not_a_number);
         // P_n^0 = P_n, which GSL evaluates without the recurrence.
