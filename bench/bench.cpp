@@ -313,6 +313,8 @@ void register_all()
                      {I(3529), I(80), X(0.9999999999997461)}, 3);
     add_boundary_row("gsl_Pnm", "n = 995418, m = 51, x = 0 (GSL NaN)", {I(995418), I(51), X(0.0)},
                      3);
+    add_boundary_row("gsl_Pnm", "n = 2^31 - 1, m = 3, x = 0.5 (large-degree expansion)",
+                     {I(INT_MAX), I(3), X(0.5)}, 3);
 }
 
 // The raw GSL calls go to the shared libgsl, the exports to the plug-in's own

@@ -86,9 +86,13 @@ TEST(Legendre, AgainstReferenceTable)
     // P_n, n < 10^5, GSL's recurrence as it is (the rows just below the
     // switch): its rounding errors grow near x = -1 to 2.5e-7 at n = 99999.
     const double budget_Pn_recurrence = 1e-6;
+    // P_n^m, n > 2^30: the expansion in the degree, whose phase (n + 1/2) t
+    // carries the long double rounding of t = acos x times n, up to 4e-10.
+    const double budget_Pnm_large = 1e-9;
     for (const reference &r : table()) {
         const double got = call_row(r);
-        const double budget = r.name != "gsl_Pn" ? budget_Pnm
+        const bool large = r.n > (1 << 30) && r.m > 0;
+        const double budget = r.name != "gsl_Pn" ? (large ? budget_Pnm_large : budget_Pnm)
                               : r.n >= 100000    ? budget_Pn
                                                  : budget_Pn_recurrence;
         if (std::isinf(r.want))

@@ -24,13 +24,11 @@ mpmath floats, whose exponent range is unbounded; at x = 0 from the closed
 form P_n^m(0) = 2^m sqrt(pi) / (Gamma((n - m)/2 + 1) Gamma((1 - n - m)/2)).
 P_n for large n near x = -1 comes from mpmath's hypergeometric series
 P_n(x) = (-1)^n 2F1(-n, n + 1; 1; (1 + x)/2), which converges quickly there.
-One row lies beyond any recurrence in mpmath, P_{2^30}^35(1/2), whose value
-overflows: its sign and size come from the leading term of the large-degree
-form P_n^-m(cos t) ~ nu^-m sqrt(t / sin t) J_m(nu t), nu = n + 1/2, with
-P_n^m = (-1)^m (n + m)!/(n - m)! P_n^-m, of relative error about m^2/n
-(1e-6 here, checked against the exact recurrence at smaller degrees); the row
-is written only when the value is beyond 2^1030, so that error cannot bring
-it back into the double range, and away from a zero of J_m.
+Degrees of 2^30 and more with m >= 1 and 0 < |x| < 1 lie beyond any
+recurrence in mpmath: there the value comes from the expansion in the degree
+(large_degree below; checked against the recurrence at degrees 2000 to 5000
+to 2^-180 first), summed at 256 bits until its terms are below 2^-230, where
+its magnitude column is the amplitude of the leading term.
 Every value is computed at 256 and at 384 bits; a row is written only when the
 two agree to 2^-200 of the magnitude.  The point set is fixed: running the
 script again writes the same file.
@@ -79,15 +77,30 @@ def plain(n, x):
 
 
 def large_degree(n, m, x):
-    """(P_n^m(x), its envelope) from the leading large-degree term."""
+    """(P_n^m(x), its envelope) from the expansion in the degree,
+    P_n^m(cos t) = 2/sqrt(pi) Gamma(n + m + 1)/Gamma(n + 3/2)
+                   sum_k u_k cos((n + k + 1/2) t - (k + 1/2) pi/2 + m pi/2) / sqrt(2 sin t),
+    u_0 = 1, u_{k+1} = u_k (k + 1/2 + m)(k + 1/2 - m) / ((k + 1)(n + k + 3/2) 2 sin t),
+    summed until a term is below 2^-230 of the envelope."""
     t = mpmath.acos(mpf(x))
-    nu = mpf(n) + mpf(1) / 2
-    lead = (-1) ** m * mpmath.gamma(n + m + 1) / mpmath.gamma(n - m + 1) * nu ** -m
-    lead *= mpmath.sqrt(t / mpmath.sin(t))
-    envelope = abs(lead) * mpmath.sqrt(2 / (mp.pi * nu * t))
-    v = lead * mpmath.besselj(m, nu * t)
-    assert abs(v) > mpf(2) ** 1030 and abs(v) > envelope / 100, (n, m, x)
-    return v, envelope
+    s = mpmath.sin(t)
+    pre = 2 / mpmath.sqrt(mp.pi) * mpmath.exp(mpmath.loggamma(n + m + 1) -
+                                              mpmath.loggamma(n + mpf(3) / 2)) / mpmath.sqrt(2 * s)
+    total, u, k = mpf(0), mpf(1), 0
+    while abs(u) > mpf(2) ** -230:
+        total += u * mpmath.cos((n + k + mpf(1) / 2) * t - (k + mpf(1) / 2) * mp.pi / 2 + m * mp.pi / 2)
+        u *= (k + mpf(1) / 2 + m) * (k + mpf(1) / 2 - m) / ((k + 1) * (n + k + mpf(3) / 2) * 2 * s)
+        k += 1
+        assert k < 200, (n, m, x)
+    return pre * total, pre
+
+
+def check_large_degree():
+    """The expansion against the recurrence at moderate degrees."""
+    with mp.workprec(256):
+        for n, m, x in [(2000, 3, 0.5), (3000, 10, -0.7), (5001, 34, 0.1), (4000, 1, 0.999)]:
+            v, pre = large_degree(n, m, x)
+            assert abs(v - assoc(n, m, x)[1]) < pre * mpf(2) ** -180, (n, m, x)
 
 
 def to_double(v):
@@ -114,8 +127,13 @@ def clip(v):
 
 def evaluate(kind, n, m, x):
     if kind == "gsl_Pnm" and m > 0 and n >= 2 ** 30 and abs(x) not in (0.0, 1.0):
-        with mp.workprec(256):
-            return large_degree(n, m, x)
+        out = []
+        for prec in (256, 384):
+            with mp.workprec(prec):
+                out.append(large_degree(n, m, x))
+        with mp.workprec(384):
+            assert abs(out[0][0] - out[1][0]) <= out[1][1] * mpf(2) ** -200, (n, m, x)
+        return out[1]
     out = []
     for prec in (256, 384):
         with mp.workprec(prec):
@@ -207,6 +225,15 @@ def points():
     pts.append(("gsl_Pnm", 2 ** 30, 35, 0.5))
     for x in [-1.0 + 2.0 ** -53, 1.0 - 2.0 ** -53, -0.999999999999]:
         pts.append(("gsl_Pnm", 2 ** 30 + 1, 0, x))
+    # Beyond 2^30, inside (-1, 1): the expansion in the degree, up to its
+    # limit near +-1 (2 n sin t >= 8 (m^2 + 1600)).
+    for n in [2 ** 30 + 1, 2 ** 30 + 2, 1500000001, 2 ** 31 - 1]:
+        for m in [1, 2, 3, 10, 34, 35, 100, 250]:
+            for x in [0.5, -0.3, 0.9, -0.999, 1e-10, -0.99999999, 0.9999999999]:
+                s = math.sqrt((1 - x) * (1 + x))
+                if 2 * n * s >= 8 * (m * m + 1600) * 1.001:
+                    pts.append(("gsl_Pnm", n, m, x))
+    pts.append(("gsl_Pnm", 2 ** 31 - 1, 3, -0.25))
     # Beyond 2^30 the exact points: zero at x = +-1, the closed form at 0.
     for n, m, x in [(2 ** 30 + 1, 1, 0.0), (2 ** 30 + 1, 2, 0.0), (2 ** 30 + 1, 33, 0.0),
                     (2 ** 31 - 1, 1, 0.0), (2 ** 31 - 1, 3, 0.0), (2 ** 31 - 1, 35, 0.0),
@@ -224,6 +251,7 @@ def points():
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "legendre.tsv")
+    check_large_degree()
     rows = []
     for kind, n, m, x in points():
         v, mag = evaluate(kind, n, m, x)

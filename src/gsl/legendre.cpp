@@ -21,11 +21,12 @@
 //     would overflow (GSL's values there are wrong, and take 14 s to come),
 //     so there the order 0 is P_n itself (as gsl_Pn computes it); for other
 //     orders the points x = +-1 (value 0) and x = 0 (a closed form) are
-//     exact, and elsewhere the same overflow estimate is made here in
-//     double, where n + m cannot overflow: it gives GSL's overflow value
-//     +inf where it applies, and NaN where GSL's recurrence cannot give a
-//     value.  (A recurrence of 2^30 steps would take seconds a call; these
-//     degrees want a large-degree form.)
+//     exact, and the large-degree expansion of legendre_large.cpp gives the
+//     rest but the ends (1 - |x| below about 2e-11 m^2 ... 1e-8); there
+//     the same overflow estimate is made here in double, where n + m cannot
+//     overflow: it gives GSL's overflow value +inf where it applies, and NaN
+//     where GSL's recurrence cannot give a value.  (A recurrence of 2^30
+//     steps would take seconds a call.)
 //   - For n = m GSL's estimate is 0 * log 0 = NaN, so it never bails out and
 //     builds P_m^m by a loop of m steps, which never ends at m = INT_MAX.
 //     Beyond loop_degree_limit the closed form (legendre_scaled.cpp) takes
@@ -56,6 +57,7 @@
 #include <gsl/gsl_sf_legendre.h>
 
 #include "gsl_call.h"
+#include "legendre_large.h"
 #include "legendre_scaled.h"
 #include "plugin.h"
 
@@ -96,11 +98,9 @@ constexpr int zero_overflow_order = 200;
 // where the ratio of double factorials is
 //     2^m Gamma(a + m - 1/2) / (sqrt(pi) Gamma(a)),  a = (n - m)/2 + 1.
 // For m < zero_overflow_order, a > 2^28 and the ratio of Gammas comes from
-// Stirling's series without subtracting two large logarithms,
-//     ln Gamma(a + y) / Gamma(a) = (a - 1/2) ln(1 + y/a) + y ln(a + y) - y
-//                                  + (1/(a + y) - 1/a) / 12 + O(y a^-4),
-// in long double (GSL's lnpoch differences its lngammas there and keeps
-// only 7 digits).  Beyond ln DBL_MAX the value is the infinity of its sign.
+// Stirling's series without subtracting two large logarithms
+// (legendre_large.cpp; GSL's lnpoch differences its lngammas there and
+// keeps only 7 digits).  Beyond ln DBL_MAX the value is the infinity of its sign.
 double legendre_at_zero(int n, int m)
 {
     const long long sum = static_cast<long long>(n) + m;
@@ -110,10 +110,7 @@ double legendre_at_zero(int n, int m)
     if (m >= zero_overflow_order)
         return sign * INFINITY;
     const long double a = 0.5L * (static_cast<long double>(n) - m) + 1.0L; // exact
-    const long double y = m - 0.5L;
-    const long double ln_ratio = (a - 0.5L) * std::log1p(y / a) + y * std::log(a + y) - y +
-                                 (1.0L / (a + y) - 1.0L / a) / 12.0L;
-    const long double ln_value = m * ln2_ld + ln_ratio - ln_sqrt_pi_ld;
+    const long double ln_value = m * ln2_ld + mathphys::ln_gamma_ratio(a, m - 0.5L) - ln_sqrt_pi_ld;
     if (ln_value > GSL_LOG_DBL_MAX)
         return sign * INFINITY;
     return sign * static_cast<double>(std::exp(ln_value));
@@ -161,6 +158,9 @@ MATHPHYS_EXPORT value gsl_Pnm(int nargs, const value *arg, void *)
             return mathphys::result(0.0);
         if (m != 0 && x == 0.0)
             return mathphys::result(legendre_at_zero(n, m));
+        double value = 0.0;
+        if (m != 0 && mathphys::legendre_large_degree(n, m, x, &value))
+            return mathphys::result(value);
         if (m != 0)
             return mathphys::result(legendre_overflows(n, m) ? INFINITY : mathphys::not_a_number);
         // P_n^0 = P_n, which GSL evaluates without the recurrence.
