@@ -22,11 +22,13 @@
 //     so there the order 0 is P_n itself (as gsl_Pn computes it); for other
 //     orders the points x = +-1 (value 0) and x = 0 (a closed form) are
 //     exact, and the large-degree expansion of legendre_large.cpp gives the
-//     rest but the ends (1 - |x| below about 2e-11 m^2 ... 1e-8); there
-//     the same overflow estimate is made here in double, where n + m cannot
-//     overflow: it gives GSL's overflow value +inf where it applies, and NaN
-//     where GSL's recurrence cannot give a value.  (A recurrence of 2^30
-//     steps would take seconds a call.)
+//     rest where it converges, 2 n sqrt(1 - x^2) >= 8 (m^2 + 1600).  Closer
+//     to x = +-1 (1 - |x| below 1.8e-11 for m = 1, 1.2e-8 for m = 199, and
+//     every x for m > 16384 at n = 2^30) the same overflow estimate is made
+//     here in double, where n + m cannot overflow: it gives GSL's overflow
+//     value +inf where it applies, and NaN where GSL's recurrence cannot
+//     give a value; those answers are not the function's.  (A recurrence
+//     of 2^30 steps would take seconds a call.)
 //   - For n = m GSL's estimate is 0 * log 0 = NaN, so it never bails out and
 //     builds P_m^m by a loop of m steps, which never ends at m = INT_MAX.
 //     Beyond loop_degree_limit the closed form (legendre_scaled.cpp) takes
