@@ -137,6 +137,11 @@ bool legendre_sectoral_underflows(int m, double x)
     const double r = std::sqrt(1.0 - x) * std::sqrt(1.0 + x);
     if (r == 0.0)
         return false; // |x| = 1: exact zeros
+    // With r >= 2^-6 only the factors i <= 32 are below 1, and the smallest
+    // partial product is at least r^32 >= 2^-192: no logarithm needed for
+    // the common points.
+    if (r >= 0x1p-6)
+        return false;
     const double ln_r = std::log(r);
     // Every partial product is at least r^m.
     if (m * ln_r >= GSL_LOG_DBL_MIN)
