@@ -91,7 +91,9 @@ TEST(Legendre, AgainstReferenceTable)
     const double budget_Pnm_large = 1e-9;
     for (const reference &r : table()) {
         const double got = call_row(r);
-        const bool large = r.n > (1 << 30) && r.m > 0;
+        // (At x = 0 the closed form holds these degrees to the budget of
+        // the recurrence.)
+        const bool large = r.n > (1 << 30) && r.m > 0 && r.x != 0.0;
         const double budget = r.name != "gsl_Pn" ? (large ? budget_Pnm_large : budget_Pnm)
                               : r.n >= 100000    ? budget_Pn
                                                  : budget_Pn_recurrence;
