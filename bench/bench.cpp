@@ -395,6 +395,23 @@ void register_all()
     add_thread_row("C", "recurrence, x = 3.7", 3.7);
     add_thread_row("gsl_Jn", "n = 3, x = 2.5", 3, 2.5);
     add_thread_row("gsl_Am", "u = 1.2, k = 0.7", 1.2, 0.7);
+
+    // gsl_Pn and gsl_Pnm where GSL fails and the plug-in computes otherwise
+    // (no raw column: GSL's own answer there is wrong).
+    add_boundary_row("gsl_Pn", "n = 10^5, x = -0.9999999999999998 (reflected)",
+                     {I(100000), X(-0.9999999999999998)}, 2);
+    add_boundary_row("gsl_Pnm", "n = 2546, m = 145, x = -0.99999998 (GSL overflow)",
+                     {I(2546), I(145), X(-0.9999999787612489)}, 3);
+    add_boundary_row("gsl_Pnm", "n = 10^4, m = 77, x = 0.5 (GSL overflow)",
+                     {I(10000), I(77), X(0.5)}, 3);
+    add_boundary_row("gsl_Pnm", "n = 10^4, m = 5000, x = 0.5 (GSL overflow)",
+                     {I(10000), I(5000), X(0.5)}, 3);
+    add_boundary_row("gsl_Pnm", "n = 3529, m = 80, x = 1 - 2.5e-13 (P_m^m underflow)",
+                     {I(3529), I(80), X(0.9999999999997461)}, 3);
+    add_boundary_row("gsl_Pnm", "n = 995418, m = 51, x = 0 (GSL NaN)", {I(995418), I(51), X(0.0)},
+                     3);
+    add_boundary_row("gsl_Pnm", "n = 2^31 - 1, m = 3, x = 0.5 (large-degree expansion)",
+                     {I(INT_MAX), I(3), X(0.5)}, 3);
 }
 
 // The raw GSL calls go to the shared libgsl, the exports to the plug-in's own

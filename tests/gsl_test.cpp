@@ -91,7 +91,8 @@ TEST(GslIntegerOrder, ArgumentsReachGslInTheirRoles)
     EXPECT_NE(real("gsl_Lna", {I(4), I(2), I(9)}), real("gsl_Lna", {I(4), I(9), I(2)}));
 }
 
-// Outside GSL's domain the result is NaN; an overflow gives GSL's +inf.
+// Outside GSL's domain the result is NaN; a value beyond the double range is
+// the infinity of its sign (P_400^300(0.5) < 0; from tests/data/legendre.tsv).
 TEST(GslIntegerOrder, DomainErrorsAreNanAndPrintNothing)
 {
     output_capture out;
@@ -105,16 +106,18 @@ TEST(GslIntegerOrder, DomainErrorsAreNanAndPrintNothing)
         {"gsl_Pnm", {I(INT_MAX), I(INT_MIN), X(0.5)}, nan_},
         {"gsl_Pnm", {I(3), I(1), X(-1.0000001)}, nan_},
         {"gsl_Lna", {I(-1), X(0.5), X(1.0)}, nan_},
-        {"gsl_Pnm", {I(400), I(300), X(0.5)}, inf},
+        {"gsl_Pnm", {I(400), I(300), X(0.5)}, -inf},
         {"gsl_Pnm", {I(INT_MAX), I(1 << 30), X(0.5)}, inf},
         {"gsl_Pnm", {I(INT_MAX), I(INT_MAX - 1), X(0.5)}, inf},
         // Beyond degree 2^30 GSL's recurrence cannot form its coefficients
-        // in int: order 0 is P_n, other orders have no value where the
-        // result would not overflow.
+        // in int: order 0 is P_n; other orders come from the large-degree
+        // expansion (checked against references in legendre_test.cpp, as
+        // P_{2^31-1}^3(-0.25) is) except near x = +-1, where they keep the
+        // overflow estimate.
         {"gsl_Pnm", {I((1 << 30) + 1), I(0), X(0.5)}, gsl_sf_legendre_Pl((1 << 30) + 1, 0.5)},
         {"gsl_Pnm", {I(INT_MAX), I(0), X(1.0)}, 1.0},
         {"gsl_Pnm", {I(INT_MAX), I(0), X(-1.0)}, -1.0},
-        {"gsl_Pnm", {I(INT_MAX), I(3), X(-0.25)}, nan_},
+        {"gsl_Pnm", {I(INT_MAX), I(3), X(-0.9999999999999999)}, nan_},
         {"gsl_Jn", {I(INT_MAX), X(1.0)}, 0.0}, // underflow
         {"gsl_Jn", {I(INT_MIN), X(1.0)}, nan_},
     };
@@ -127,7 +130,7 @@ TEST(GslIntegerOrder, DomainErrorsAreNanAndPrintNothing)
     for (std::size_t i = 0; i < rows.size(); ++i)
         EXPECT_TRUE(same_bits(got[i], rows[i].want))
             << rows[i].name << " row " << i << ": " << got[i];
-    // GSL's own overflow value agrees where GSL can be asked.
+    // GSL reports that overflow, with its x-blind +inf.
     gsl_sf_result r;
     EXPECT_EQ(gsl_sf_legendre_Plm_e(400, 300, 0.5, &r), GSL_EOVRFLW);
     EXPECT_TRUE(same_bits(r.val, inf));

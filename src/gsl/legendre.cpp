@@ -2,6 +2,13 @@
 // gsl_Pnm(n, m, x): the associated Legendre function P_n^m(x), with the
 // Condon-Shortley phase (-1)^m, as GSL defines it.
 //
+// gsl_Pn goes to GSL, except for n >= 10^5 and x < 0: there GSL takes its
+// large-degree form P_n(cos t) ~ sqrt(t / sin t) (J_0((n + 1/2) t) + ...),
+// which holds for t away from pi only, and it applies it with t = acos x
+// near pi as well (P_100000(-0.9999999999999998) comes out as -715, though
+// |P_n| <= 1 on [-1, 1]).  The reflection P_n(x) = (-1)^n P_n(-x) takes such
+// points to t = acos(-x) < pi/2, where the form is sound.
+//
 // gsl_Pnm keeps GSL away from the arguments its int arithmetic cannot take:
 //   - Outside the domain (m < 0, n < m, |x| > 1) the result is NaN, GSL's
 //     domain-error value, without the call: GSL forms n - m and n + m in int
@@ -10,30 +17,50 @@
 //   - For n > m, GSL first estimates the size of P_n^m and reports an overflow
 //     (value +inf) when it is beyond the double range, and otherwise runs the
 //     upward recurrence in ell, whose coefficient 2 ell - 1 it forms in int.
-//     Up to n = 2^30 that fits, and the call goes to GSL as it is.  Beyond
-//     2^30 it would overflow (GSL's values there are wrong, and take 14 s
-//     to come), so there the order 0 is P_n itself, which GSL evaluates
-//     without the recurrence; for other orders the same overflow estimate is
-//     made here in double, where n + m cannot overflow: it gives GSL's
-//     overflow value +inf where it applies, and NaN where GSL's recurrence
-//     cannot give a value.
+//     Up to n = 2^30 that fits, and the call goes to GSL.  Beyond 2^30 it
+//     would overflow (GSL's values there are wrong, and take 14 s to come),
+//     so there the order 0 is P_n itself (as gsl_Pn computes it); for other
+//     orders the points x = +-1 (value 0) and x = 0 (a closed form) are
+//     exact, and the large-degree expansion of legendre_large.cpp gives the
+//     rest where it converges, 2 n sqrt(1 - x^2) >= 8 (m^2 + 1600).  Closer
+//     to x = +-1 (1 - |x| below 1.8e-11 for m = 1, 1.2e-8 for m = 199, and
+//     every x for m > 16384 at n = 2^30) the same overflow estimate is made
+//     here in double, where n + m cannot overflow: it gives GSL's overflow
+//     value +inf where it applies, and NaN where GSL's recurrence cannot
+//     give a value; those answers are not the function's.  (A recurrence
+//     of 2^30 steps would take seconds a call.)
 //   - For n = m GSL's estimate is 0 * log 0 = NaN, so it never bails out and
 //     builds P_m^m by a loop of m steps, which never ends at m = INT_MAX.
-//     Beyond loop_degree_limit the closed form
-//         P_m^m(x) = (-1)^m (2m - 1)!! (1 - x^2)^(m/2)
-//     is evaluated through logarithms instead:
-//         ln (2m - 1)!! = m ln 2 + ln Gamma(m + 1/2) - ln Gamma(1/2),
-//         ln (1 - x^2)  = log1p(-x) + log1p(x),
-//     which overflows to (-1)^m inf for |x| < 1 and is (-1)^m 0 at |x| = 1,
+//     Beyond loop_degree_limit the closed form (legendre_scaled.cpp) takes
+//     its place: (-1)^m inf where the value overflows, (-1)^m 0 at |x| = 1,
 //     the signs of GSL's product.
+//   - Up to n = 2^30, GSL's results are replaced by the scaled recurrence of
+//     legendre_scaled.cpp where GSL's double range fails, and kept as they
+//     are everywhere else:
+//       * GSL reports an overflow (GSL_EOVRFLW, value +inf).  Its estimate,
+//         (1/2) ln(2n + 1) + (n - m)/2 (ln(n - m) - 1) - (n + m)/2 (ln(n + m) - 1),
+//         ignores x, the factor (1 - x^2)^(m/2) included: for n up to 10^4
+//         and m from about 77 to 149 up to n it answers +inf at every x,
+//         where the true value may be small (P_2546^145(-0.9999999787612489)
+//         = 4.38e157), zero (x = -1), or overflow with either sign.
+//       * GSL's product for P_m^m leaves the normal range on the way (near
+//         |x| = 1, where its first factors (2i - 1) sqrt(1 - x^2) are tiny):
+//         the digits lost there never come back, and P_3529^80 at
+//         0.9999999999997461 comes out as 0 for 8.30e-68.
+//       * GSL's value is not finite: its recurrence overflowed, and then
+//         meets inf - inf or 0 * inf (P_995418^51(0) is NaN for the exact 0).
+//         The recurrence grows with the degree, so an overflow on the way
+//         leaves no finite value at the end; the infinity of the true sign
+//         or the finite value near a zero is the scaled recurrence's.
 // A NaN point gives NaN for both functions.
 #include <cmath>
 
 #include <gsl/gsl_machine.h>
-#include <gsl/gsl_sf_gamma.h>
 #include <gsl/gsl_sf_legendre.h>
 
 #include "gsl_call.h"
+#include "legendre_large.h"
+#include "legendre_scaled.h"
 #include "plugin.h"
 
 namespace {
@@ -42,20 +69,13 @@ namespace {
 // int.
 constexpr int recurrence_degree_limit = 1 << 30;
 
-// P_m^m(x) for 0 <= m, |x| <= 1, in closed form.
-double legendre_Pmm(int m, double x)
-{
-    const double sign = (m % 2 != 0) ? -1.0 : 1.0;
-    if (std::fabs(x) == 1.0)
-        return sign * 0.0;
-    gsl_sf_result lnpoch;
-    const double dm = m;
-    if (gsl_sf_lnpoch_e(0.5, dm, &lnpoch) != GSL_SUCCESS) // ln of Gamma(m + 1/2) / Gamma(1/2)
-        return mathphys::not_a_number;
-    const double ln_double_factorial = dm * M_LN2 + lnpoch.val;
-    const double ln_circle = std::log1p(-x) + std::log1p(x);
-    return sign * std::exp(ln_double_factorial + 0.5 * dm * ln_circle);
-}
+// ln 2 and ln sqrt(pi), rounded to long double.
+constexpr long double ln2_ld = 0x1.62e42fefa39ef358p-1L;
+constexpr long double ln_sqrt_pi_ld = 0x1.250d048e7a1bd0bep-1L;
+
+// GSL's P_n uses its large-degree form from this degree on (the recurrence
+// below it).
+constexpr int asymptotic_degree = 100000;
 
 // GSL's estimate of ln |P_n^m| for n > m >= 0, below which it reports an
 // overflow, evaluated in double.
@@ -67,6 +87,47 @@ bool legendre_overflows(int n, int m)
     const double exp_check = 0.5 * std::log(2.0 * l + 1.0) + 0.5 * dif * (std::log(dif) - 1.0) -
                              0.5 * sum * (std::log(sum) - 1.0);
     return exp_check < GSL_LOG_DBL_MIN + 10.0;
+}
+
+// Orders from which P_n^m(0) overflows at every degree beyond 2^30: the
+// ratio below is at least Gamma(m + 1/2) (its logarithm grows with the
+// degree), and ln Gamma(200.5) = 860.6 > ln DBL_MAX = 709.8.
+constexpr int zero_overflow_order = 200;
+
+// P_n^m(0) for 1 <= m < n, n > 2^30, in closed form:
+//     P_n^m(0) = 0                                        for n + m odd,
+//              = (-1)^((n+m)/2) (n + m - 1)!! / (n - m)!!  for n + m even,
+// where the ratio of double factorials is
+//     2^m Gamma(a + m - 1/2) / (sqrt(pi) Gamma(a)),  a = (n - m)/2 + 1.
+// For m < zero_overflow_order, a > 2^28 and the ratio of Gammas comes from
+// Stirling's series without subtracting two large logarithms
+// (legendre_large.cpp; GSL's lnpoch differences its lngammas there and
+// keeps only 7 digits).  Beyond ln DBL_MAX the value is the infinity of its sign.
+double legendre_at_zero(int n, int m)
+{
+    const long long sum = static_cast<long long>(n) + m;
+    if (sum % 2 != 0)
+        return 0.0;
+    const double sign = (sum / 2) % 2 != 0 ? -1.0 : 1.0;
+    if (m >= zero_overflow_order)
+        return sign * INFINITY;
+    const long double a = 0.5L * (static_cast<long double>(n) - m) + 1.0L; // exact
+    const long double ln_value = m * ln2_ld + mathphys::ln_gamma_ratio(a, m - 0.5L) - ln_sqrt_pi_ld;
+    if (ln_value > GSL_LOG_DBL_MAX)
+        return sign * INFINITY;
+    return sign * static_cast<double>(std::exp(ln_value));
+}
+
+// P_n(x) for |x| <= 1, n >= 0: GSL's, reflected into x >= 0 where GSL's
+// large-degree form would take x < 0.
+double legendre_P(int n, double x)
+{
+    gsl_sf_result P;
+    if (n >= asymptotic_degree && x < 0.0) {
+        const double value = mathphys::gsl_value(gsl_sf_legendre_Pl_e(n, -x, &P), P);
+        return (n % 2 != 0) ? -value : value;
+    }
+    return mathphys::gsl_value(gsl_sf_legendre_Pl_e(n, x, &P), P);
 }
 
 } // namespace
@@ -81,9 +142,7 @@ MATHPHYS_EXPORT value gsl_Pn(int nargs, const value *arg, void *)
     if (std::isnan(x))
         return mathphys::result(mathphys::not_a_number);
 
-    gsl_sf_result P;
-    const int status = gsl_sf_legendre_Pl_e(n, x, &P);
-    return mathphys::result(mathphys::gsl_value(status, P));
+    return mathphys::result(legendre_P(n, x));
 }
 
 MATHPHYS_EXPORT value gsl_Pnm(int nargs, const value *arg, void *)
@@ -97,14 +156,27 @@ MATHPHYS_EXPORT value gsl_Pnm(int nargs, const value *arg, void *)
     if (std::isnan(x) || m < 0 || n < m || x < -1.0 || x > 1.0)
         return mathphys::result(mathphys::not_a_number);
     if (n == m && m > mathphys::loop_degree_limit)
-        return mathphys::result(legendre_Pmm(m, x));
-    gsl_sf_result P;
+        return mathphys::result(mathphys::legendre_sectoral(m, x));
     if (n != m && n > recurrence_degree_limit) {
+        if (m != 0 && (x == 1.0 || x == -1.0))
+            return mathphys::result(0.0);
+        if (m != 0 && x == 0.0)
+            return mathphys::result(legendre_at_zero(n, m));
+        double value = 0.0;
+        if (m != 0 && mathphys::legendre_large_degree(n, m, x, &value))
+            return mathphys::result(value);
         if (m != 0)
             return mathphys::result(legendre_overflows(n, m) ? INFINITY : mathphys::not_a_number);
         // P_n^0 = P_n, which GSL evaluates without the recurrence.
-        return mathphys::result(mathphys::gsl_value(gsl_sf_legendre_Pl_e(n, x, &P), P));
+        return mathphys::result(legendre_P(n, x));
     }
+    if (m != 0 && mathphys::legendre_sectoral_underflows(m, x))
+        return mathphys::result(mathphys::legendre_scaled(n, m, x));
+    gsl_sf_result P;
     const int status = gsl_sf_legendre_Plm_e(n, m, x, &P);
+    // GSL's overflow value is +inf: a non-finite value covers its overflow
+    // estimate and its overflowing recurrence alike.
+    if (!std::isfinite(P.val))
+        return mathphys::result(mathphys::legendre_scaled(n, m, x));
     return mathphys::result(mathphys::gsl_value(status, P));
 }

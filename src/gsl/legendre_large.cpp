@@ -1,0 +1,106 @@
+// P_n^m(cos t) for large degrees n > 2^30, away from t = 0 and t = pi.
+//
+// Method:
+//   The expansion in the degree (Darboux; exact in the limit, asymptotic in
+//   the number of terms),
+//       P_n^m(cos t) = 2/sqrt(pi) Gamma(n + m + 1)/Gamma(n + 3/2)
+//                      sum_k u_k cos(phi_k) / sqrt(2 sin t),
+//       u_0 = 1,  u_{k+1} = u_k (k + 1/2 + m)(k + 1/2 - m) / ((k + 1)(n + k + 3/2) 2 sin t),
+//       phi_k = (n + k + 1/2) t - (k + 1/2) pi/2 + m pi/2,
+//   with the Condon-Shortley phase (checked against the recurrence at
+//   degrees 2000 to 5000 to 1e-56 in tools/legendre_reference.py).
+//   Applied where 2 n sin t >= 8 (m^2 + 40^2): then |u_{k+1}/u_k| <= 1/8 for
+//   k < 40, and 24 terms bring the remainder below 2^-66.  Closer to t = 0
+//   or pi (for m = 1, 1 - |x| < 2e-11; for m = 199, 1 - |x| < 1.2e-8) it
+//   does not converge and the caller keeps its answer.
+//   phi_{k+1} = phi_k + (t - pi/2): cos and sin of phi_k by rotations with
+//   cos(t - pi/2) = sin t, sin(t - pi/2) = -x, from one cos and sin of
+//   (n + 1/2) t and the eighth turns (2m - 1) pi/4.
+//   t = acos x in long double: its rounding, 2^-64 relative, times n is the
+//   error of the phase, about 4e-10 at n = 2^31 (the value's sensitivity to
+//   the last bit of x is n 2^-53, 2e-7, larger still).
+//   Gamma(n + m + 1)/Gamma(n + 3/2) from Stirling's series, so that the
+//   value is formed through its logarithm: the infinity of its sign where it
+//   is beyond the double range.
+#include "legendre_large.h"
+
+#include <cmath>
+
+#include <gsl/gsl_machine.h>
+
+namespace {
+
+// ln 2 and ln sqrt(pi), pi/4, rounded to long double.
+constexpr long double ln2 = 0x1.62e42fefa39ef358p-1L;
+constexpr long double ln_sqrt_pi = 0x1.250d048e7a1bd0bep-1L;
+constexpr long double pi_4 = 0x1.921fb54442d18469p-1L;
+
+// Terms of the expansion: at most this many, stopping once |u_k| is below
+// 2^-66 (the largest u_k is u_0 = 1).
+constexpr int max_terms = 40;
+constexpr long double negligible_term = 0x1p-66L;
+
+// ln of the least subnormal, below which the value rounds to zero.
+constexpr long double ln_least_subnormal = -745.2L;
+
+} // namespace
+
+namespace mathphys {
+
+long double ln_gamma_ratio(long double a, long double y)
+{
+    // Stirling's series for both Gammas, subtracted term by term:
+    //   (a - 1/2) ln(1 + y/a) + y ln(a + y) - y + (1/(a + y) - 1/a)/12,
+    // the next terms below y a^-4 / 360.
+    return (a - 0.5L) * std::log1p(y / a) + y * std::log(a + y) - y +
+           (1.0L / (a + y) - 1.0L / a) / 12.0L;
+}
+
+bool legendre_large_degree(int n, int m, double x, double *value)
+{
+    const long double z = x;
+    const long double s = std::sqrt((1.0L - z) * (1.0L + z)); // sin t
+    const long double dn = n;
+    const long double dm = m;
+    if (2.0L * dn * s < 8.0L * (dm * dm + 1600.0L))
+        return false;
+    const long double t = std::acos(z);
+    // cos and sin of phi_0 = (n + 1/2) t + (2m - 1) pi/4.
+    const long double alpha = (dn + 0.5L) * t;
+    const long double beta = static_cast<long double>((2 * (m % 8) + 7) % 8) * pi_4;
+    const long double ca = std::cos(alpha);
+    const long double sa = std::sin(alpha);
+    const long double cb = std::cos(beta);
+    const long double sb = std::sin(beta);
+    long double c = ca * cb - sa * sb;
+    long double sn = sa * cb + ca * sb;
+    long double u = 1.0L;
+    long double sum = 0.0L;
+    for (int k = 0; k < max_terms; ++k) {
+        sum += u * c;
+        const long double dk = k;
+        u *= (dk + 0.5L + dm) * (dk + 0.5L - dm) / ((dk + 1.0L) * (dn + dk + 1.5L) * 2.0L * s);
+        if (std::fabs(u) < negligible_term)
+            break;
+        // phi_{k+1} = phi_k + t - pi/2.
+        const long double c_next = c * s + sn * z;
+        sn = sn * s - c * z;
+        c = c_next;
+    }
+    if (sum == 0.0L) {
+        *value = 0.0;
+        return true;
+    }
+    const long double ln_value = ln2 - ln_sqrt_pi + ln_gamma_ratio(dn + 1.5L, dm - 0.5L) -
+                                 0.5L * std::log(2.0L * s) + std::log(std::fabs(sum));
+    const double sign = sum < 0.0L ? -1.0 : 1.0;
+    if (ln_value > GSL_LOG_DBL_MAX)
+        *value = sign * HUGE_VAL;
+    else if (ln_value < ln_least_subnormal)
+        *value = sign * 0.0;
+    else
+        *value = sign * static_cast<double>(std::exp(ln_value));
+    return true;
+}
+
+} // namespace mathphys

@@ -1,0 +1,18 @@
+// P_n^m(x) for degrees beyond GSL's recurrence (n > 2^30), where a
+// recurrence would take seconds: the large-degree expansion.
+#ifndef MATHPHYS_SRC_GSL_LEGENDRE_LARGE_H
+#define MATHPHYS_SRC_GSL_LEGENDRE_LARGE_H
+
+namespace mathphys {
+
+// ln Gamma(a + y) / Gamma(a) for a > 2^28, y >= 0, in long double.
+long double ln_gamma_ratio(long double a, long double y);
+
+// P_n^m(x) for n > 2^30, 1 <= m < n, 0 < |x| < 1, with the Condon-Shortley
+// phase, into *value; false (and *value untouched) where x is too close to
+// +-1 for the expansion to converge.
+bool legendre_large_degree(int n, int m, double x, double *value);
+
+} // namespace mathphys
+
+#endif

@@ -1,0 +1,167 @@
+// gsl_Pn and gsl_Pnm where GSL's own computation fails, against the committed
+// mpmath table tests/data/legendre.tsv (written by tools/legendre_reference.py):
+// the large-degree form of P_n near x = -1, and P_n^m where GSL's overflow
+// estimate, its product for P_m^m or its recurrence leaves the double range;
+// plus the special values and the switch points of those regions.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "plugin.h"
+
+using namespace mptest;
+
+namespace {
+
+const double nan_ = std::nan("");
+const double inf = INFINITY;
+
+struct reference {
+    std::string name;
+    int n, m;
+    double x, want, magnitude;
+};
+
+const std::vector<reference> &table()
+{
+    static const std::vector<reference> rows = [] {
+        const std::string path = std::string(MATHPHYS_SOURCE_DIR) + "/tests/data/legendre.tsv";
+        std::ifstream in(path);
+        if (!in) {
+            std::fprintf(stderr, "cannot read %s\n", path.c_str());
+            std::abort();
+        }
+        std::vector<reference> out;
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            std::istringstream f(line);
+            reference r;
+            std::string n, m, x, want, magnitude;
+            std::getline(f, r.name, '\t');
+            std::getline(f, n, '\t');
+            std::getline(f, m, '\t');
+            std::getline(f, x, '\t');
+            std::getline(f, want, '\t');
+            std::getline(f, magnitude, '\t');
+            r.n = static_cast<int>(std::strtol(n.c_str(), nullptr, 10));
+            r.m = static_cast<int>(std::strtol(m.c_str(), nullptr, 10));
+            r.x = std::strtod(x.c_str(), nullptr);
+            r.want = std::strtod(want.c_str(), nullptr);
+            r.magnitude = std::strtod(magnitude.c_str(), nullptr);
+            out.push_back(r);
+        }
+        return out;
+    }();
+    return rows;
+}
+
+double call_row(const reference &r)
+{
+    if (r.name == "gsl_Pn")
+        return real_of(call("gsl_Pn", {I(r.n), X(r.x)}));
+    return real_of(call("gsl_Pnm", {I(r.n), I(r.m), X(r.x)}));
+}
+
+// Every row of the committed table, with one error budget for the mended
+// regions of each function.
+TEST(Legendre, AgainstReferenceTable)
+{
+    ASSERT_GT(table().size(), 200U);
+    // P_n^m: the scaled long double recurrence, from a P_m^m whose logarithm
+    // carries an absolute error of about 1e-14 at these orders.
+    const double budget_Pnm = 1e-12;
+    // P_n, n >= 10^5: GSL's large-degree form at the reflected point, within
+    // about 1e-14 of the envelope there.
+    const double budget_Pn = 1e-12;
+    // P_n, n < 10^5, GSL's recurrence as it is (the rows just below the
+    // switch): its rounding errors grow near x = -1 to 2.5e-7 at n = 99999.
+    const double budget_Pn_recurrence = 1e-6;
+    // P_n^m, n > 2^30: the expansion in the degree, whose phase (n + 1/2) t
+    // carries the long double rounding of t = acos x times n, up to 4e-10.
+    const double budget_Pnm_large = 1e-9;
+    for (const reference &r : table()) {
+        const double got = call_row(r);
+        // (At x = 0 the closed form holds these degrees to the budget of
+        // the recurrence.)
+        const bool large = r.n > (1 << 30) && r.m > 0 && r.x != 0.0;
+        const double budget = r.name != "gsl_Pn" ? (large ? budget_Pnm_large : budget_Pnm)
+                              : r.n >= 100000    ? budget_Pn
+                                                 : budget_Pn_recurrence;
+        if (std::isinf(r.want))
+            EXPECT_TRUE(same_bits(got, r.want)) << r.name << "(" << r.n << ", " << r.m << ", "
+                                                << r.x << ") = " << got << ", want " << r.want;
+        else if (r.magnitude == 0.0 || r.want == 0.0)
+            EXPECT_TRUE(got == 0.0 || std::fabs(got - r.want) <= budget * r.magnitude)
+                << r.name << "(" << r.n << ", " << r.m << ", " << r.x << ") = " << got;
+        else
+            EXPECT_LE(std::fabs(got - r.want), budget * r.magnitude + 0x1p-1074)
+                << r.name << "(" << r.n << ", " << r.m << ", " << r.x << ") = " << got << ", want "
+                << r.want << " (magnitude " << r.magnitude << ")";
+    }
+}
+
+struct row {
+    const char *name;
+    std::vector<value> args;
+    double want; // compared bit for bit
+};
+
+// Values that are exact, compared bit for bit.
+TEST(Legendre, ExactValues)
+{
+    const std::vector<row> rows = {
+        // The NaN guard ahead of GSL's shortcut P_0 = 1.
+        {"gsl_Pn", {I(0), X(nan_)}, nan_},
+        {"gsl_Pn", {I(100000), X(nan_)}, nan_},
+        // P_n(-1) = (-1)^n, also through the reflection.
+        {"gsl_Pn", {I(100001), X(-1.0)}, -1.0},
+        {"gsl_Pn", {I(100000), X(-1.0)}, 1.0},
+        // P_n^m(+-1) = 0 for m >= 1, where GSL's estimate answers +inf.
+        {"gsl_Pnm", {I(4087), I(4081), X(-1.0)}, 0.0},
+        {"gsl_Pnm", {I(400), I(300), X(1.0)}, 0.0},
+        // P_n^m(0) = 0 for n + m odd, where GSL's recurrence meets 0 * inf.
+        {"gsl_Pnm", {I(995418), I(51), X(0.0)}, 0.0},
+        // Values beyond the double range carry their sign.
+        {"gsl_Pnm", {I(7861), I(7853), X(-0.2266234985714124)}, -inf},
+        {"gsl_Pnm", {I(400), I(300), X(0.5)}, -inf},
+    };
+    for (const row &c : rows) {
+        const double got = real_of(
+            function(c.name)(static_cast<int>(c.args.size()), c.args.data(), nullptr));
+        if (c.want == 0.0)
+            EXPECT_EQ(got, 0.0) << c.name << " " << IVAL(c.args[0]);
+        else
+            EXPECT_TRUE(same_bits(got, c.want)) << c.name << " " << IVAL(c.args[0]) << ": " << got;
+    }
+}
+
+// The mended paths leave errno alone: at the ends x = +-1 (where ln(1 - x^2)
+// would be a pole), past the double range and below it.
+TEST(Legendre, ErrnoUntouched)
+{
+    const std::vector<std::vector<value>> calls = {
+        {I(4087), I(4081), X(-1.0)},
+        {I(4087), I(4081), X(1.0)},
+        {I(70000), I(70000), X(-1.0)},
+        {I(7861), I(7853), X(-0.2266234985714124)},
+        {I(3529), I(80), X(0.9999999999997461)},
+        {I(10000), I(3000), X(0.999999999)},
+    };
+    for (const std::vector<value> &args : calls) {
+        errno = 4321;
+        (void)function("gsl_Pnm")(static_cast<int>(args.size()), args.data(), nullptr);
+        EXPECT_EQ(errno, 4321) << IVAL(args[0]) << " " << IVAL(args[1]) << " " << RVAL(args[2]);
+    }
+}
+
+} // namespace

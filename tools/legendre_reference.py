@@ -1,0 +1,269 @@
+#!/usr/bin/python3
+"""Reference table of the Legendre functions P_n(x) and P_n^m(x).
+
+    P_n^m(x) = (-1)^m (1 - x^2)^(m/2) d^m/dx^m P_n(x)   (Condon-Shortley phase)
+
+Writes tests/data/legendre.tsv (or the path given as the first argument), one
+row a point:
+
+    function  n  m  x  value  magnitude
+
+`value` is the true value rounded to double (an infinity of the true sign
+where it is beyond the double range, zero where it is below it); `magnitude`
+is the local size of the function, the scale against which an error near a
+zero of P_n^m is measured: the largest of |P_n^m(x)| and its neighbours in
+the degree brought to the normalisation of degree n,
+|P_{n+1}^m| sqrt((n + 1 - m)/(n + 1 + m)) and |P_{n-1}^m| sqrt((n + m)/(n - m))
+(the normalised functions sqrt((l - m)!/(l + m)!) P_l^m share one envelope);
+for n = m, where P_m^m has no zero inside (-1, 1), |P_m^m(x)| itself.  For
+gsl_Pn the column m is 0.
+
+P_n^m comes from P_m^m = (-1)^m (2m - 1)!! (1 - x^2)^(m/2) and the upward
+recurrence (l - m) P_l^m = (2l - 1) x P_{l-1}^m - (l + m - 1) P_{l-2}^m in
+mpmath floats, whose exponent range is unbounded; at x = 0 from the closed
+form P_n^m(0) = 2^m sqrt(pi) / (Gamma((n - m)/2 + 1) Gamma((1 - n - m)/2)).
+P_n for large n near x = -1 comes from mpmath's hypergeometric series
+P_n(x) = (-1)^n 2F1(-n, n + 1; 1; (1 + x)/2), which converges quickly there.
+Degrees of 2^30 and more with m >= 1 and 0 < |x| < 1 lie beyond any
+recurrence in mpmath: there the value comes from the expansion in the degree
+(large_degree below; checked against the recurrence at degrees 2000 to 5000
+to 2^-180 first), summed at 256 bits until its terms are below 2^-230, where
+its magnitude column is the amplitude of the leading term.
+Every value is computed at 256 and at 384 bits; a row is written only when the
+two agree to 2^-200 of the magnitude.  The point set is fixed: running the
+script again writes the same file.
+
+Usage: /usr/bin/python3 tools/legendre_reference.py [out.tsv]
+"""
+
+import math
+import os
+import sys
+
+import mpmath
+from mpmath import mp, mpf
+
+
+def assoc(n, m, x):
+    """P_{n-1}^m, P_n^m, P_{n+1}^m at x (None where l < m), current precision."""
+    xm = mpf(x)
+    if x == 0.0:
+        def at0(l):
+            if l < m:
+                return None
+            return (2 ** m * mpmath.sqrt(mp.pi) * mpmath.rgamma(mpf(l - m) / 2 + 1)
+                    * mpmath.rgamma(mpf(1 - l - m) / 2))
+        return at0(n - 1), at0(n), at0(n + 1)
+    if abs(x) == 1.0 and m > 0:
+        return (None if n - 1 < m else mpf(0)), mpf(0), mpf(0)
+    w = (1 - xm) * (1 + xm)
+    p_mm = (-1) ** m * mpmath.fac2(2 * m - 1) * mpmath.power(w, mpf(m) / 2) if m else mpf(1)
+    vals = {m: p_mm}
+    p0, p1 = p_mm, (2 * m + 1) * xm * p_mm
+    vals[m + 1] = p1
+    for l in range(m + 2, n + 2):
+        p0, p1 = p1, ((2 * l - 1) * xm * p1 - (l + m - 1) * p0) / (l - m)
+        if l >= n - 1:
+            vals[l] = p1
+    return vals.get(n - 1), vals[n], vals[n + 1]
+
+
+def plain(n, x):
+    """P_{n-1}, P_n, P_{n+1} at x near -1, current precision."""
+    y = -mpf(x)
+    def p(l):
+        return (-1) ** l * mpmath.hyp2f1(-l, l + 1, 1, (1 - y) / 2, maxterms=10 ** 7)
+    return p(n - 1), p(n), p(n + 1)
+
+
+def large_degree(n, m, x):
+    """(P_n^m(x), its envelope) from the expansion in the degree,
+    P_n^m(cos t) = 2/sqrt(pi) Gamma(n + m + 1)/Gamma(n + 3/2)
+                   sum_k u_k cos((n + k + 1/2) t - (k + 1/2) pi/2 + m pi/2) / sqrt(2 sin t),
+    u_0 = 1, u_{k+1} = u_k (k + 1/2 + m)(k + 1/2 - m) / ((k + 1)(n + k + 3/2) 2 sin t),
+    summed until a term is below 2^-230 of the envelope."""
+    t = mpmath.acos(mpf(x))
+    s = mpmath.sin(t)
+    pre = 2 / mpmath.sqrt(mp.pi) * mpmath.exp(mpmath.loggamma(n + m + 1) -
+                                              mpmath.loggamma(n + mpf(3) / 2)) / mpmath.sqrt(2 * s)
+    total, u, k = mpf(0), mpf(1), 0
+    while abs(u) > mpf(2) ** -230:
+        total += u * mpmath.cos((n + k + mpf(1) / 2) * t - (k + mpf(1) / 2) * mp.pi / 2 + m * mp.pi / 2)
+        u *= (k + mpf(1) / 2 + m) * (k + mpf(1) / 2 - m) / ((k + 1) * (n + k + mpf(3) / 2) * 2 * s)
+        k += 1
+        assert k < 200, (n, m, x)
+    return pre * total, pre
+
+
+def check_large_degree():
+    """The expansion against the recurrence at moderate degrees."""
+    with mp.workprec(256):
+        for n, m, x in [(2000, 3, 0.5), (3000, 10, -0.7), (5001, 34, 0.1), (4000, 1, 0.999)]:
+            v, pre = large_degree(n, m, x)
+            assert abs(v - assoc(n, m, x)[1]) < pre * mpf(2) ** -180, (n, m, x)
+
+
+def to_double(v):
+    """v rounded to double: +-inf beyond the range, signed zero below it."""
+    if v == 0:
+        return 0.0
+    if abs(v) >= mpf(2) ** 1024 - mpf(2) ** 970:
+        return math.copysign(math.inf, v)
+    if abs(v) < mpf(2) ** -1075:
+        return math.copysign(0.0, v)
+    # Round to 53 bits (fewer in the subnormal range) once.
+    e = int(mpmath.floor(mpmath.log(abs(v), 2)))
+    bits = 53 if e >= -1022 else 53 - (-1022 - e)
+    scale = mpf(2) ** (e - bits + 1)
+    return float(mpmath.nint(v / scale) * scale)
+
+
+def clip(v):
+    v = abs(v)
+    if v >= mpf(2) ** 1024:
+        return math.inf
+    return float(v)
+
+
+def evaluate(kind, n, m, x):
+    if kind == "gsl_Pnm" and m > 0 and n >= 2 ** 30 and abs(x) not in (0.0, 1.0):
+        out = []
+        for prec in (256, 384):
+            with mp.workprec(prec):
+                out.append(large_degree(n, m, x))
+        with mp.workprec(384):
+            assert abs(out[0][0] - out[1][0]) <= out[1][1] * mpf(2) ** -200, (n, m, x)
+        return out[1]
+    out = []
+    for prec in (256, 384):
+        with mp.workprec(prec):
+            vals = plain(n, x) if kind == "gsl_Pn" or n > 10 ** 5 and m == 0 else assoc(n, m, x)
+            out.append([+v if v is not None else None for v in vals])
+    lo, hi = out
+    with mp.workprec(384):
+        if n == m:
+            mag = abs(hi[1])
+        else:
+            mag = max(abs(hi[1]), abs(hi[2]) * mpmath.sqrt(mpf(n + 1 - m) / (n + 1 + m)),
+                      abs(hi[0]) * mpmath.sqrt(mpf(n + m) / (n - m)))
+        if mag != 0:
+            assert abs(lo[1] - hi[1]) <= mag * mpf(2) ** -200, (kind, n, m, x)
+    return hi[1], mag
+
+
+def ln_abs(n, m, x):
+    with mp.workprec(256):
+        return mpmath.log(abs(assoc(n, m, x)[1]))
+
+
+def subnormal_point(n, m):
+    """A double x near 1 where |P_n^m(x)| lies in [2^-1073, 2^-1070]:
+    Newton steps on t = 1 - x, where d ln |P| / d ln t is about m/2."""
+    target = -1071.5 * math.log(2)
+    t = 1e-9
+    for _ in range(20):
+        x = 1.0 - t
+        f = float(ln_abs(n, m, x)) - target
+        if abs(f) < 0.5:
+            return x
+        t *= math.exp(-f / (m / 2))
+    raise RuntimeError("no subnormal point")
+
+
+def unit_sectoral_point(m):
+    """x with (2m - 1)!! (1 - x^2)^(m/2) = 1, rounded to double."""
+    with mp.workprec(256):
+        r = mpmath.exp(-mpmath.log(mpmath.fac2(2 * m - 1)) / m)
+        return float(mpmath.sqrt(1 - r * r))
+
+
+def points():
+    pts = []
+    # The overflow estimate blind to x: 150 <= n <= 10^4, m from where GSL
+    # answers +inf up to n, at points from the middle to the ends.
+    for n, ms in [(150, [149]), (1000, [102, 103, 500, 998, 999]),
+                  (2546, [145, 146, 1000, 2545]), (4087, [4081]), (7861, [7853]),
+                  (10000, [77, 78, 200, 5000, 9999])]:
+        for m in sorted(set(ms)):
+            for x in [-1.0, -0.9999999787612489, -0.2266234985714124, 0.0, 0.5,
+                      0.9999, 0.99999999, 1.0 - 2.0 ** -40, 1.0]:
+                pts.append(("gsl_Pnm", n, m, x))
+    pts.append(("gsl_Pnm", 400, 300, 0.5))
+    pts.append(("gsl_Pnm", 400, 300, -0.9999999999))
+    # GSL's product for P_m^m underflowing near |x| = 1.
+    for n, m in [(3529, 80), (200, 60), (1000, 40), (50, 49), (10000, 150), (60, 60), (3, 2)]:
+        for x in [0.9999999999997461, -0.9999999999997461, 1.0 - 2.0 ** -52,
+                  -1.0 + 2.0 ** -53, 1.0 - 2.0 ** -53, 0.999999999999]:
+            pts.append(("gsl_Pnm", n, m, x))
+    # P_n^m(0): zero for n + m odd, and values near the double limit.
+    for n, m in [(995418, 51), (995419, 51), (995418, 50), (100001, 2), (9999, 50)]:
+        pts.append(("gsl_Pnm", n, m, 0.0))
+    # Near the switch of the double conversion: a value just below 2^1024
+    # (at x = 0, where P_n^102 grows by (n + m - 1)/(n - m) every two
+    # degrees), and one in the subnormal range.
+    n = 1000
+    with mp.workprec(256):
+        while abs(assoc(n, 102, 0.0)[1]) < mpf(2) ** 1023:
+            n += 2
+    pts.append(("gsl_Pnm", n, 102, 0.0))
+    pts.append(("gsl_Pnm", n + 2, 102, 0.0))
+    pts.append(("gsl_Pnm", 10000, 3000, subnormal_point(10000, 3000)))
+    # Values of P_10000^3000 near x = 1 that pass 2^8192 many times over on
+    # the way from P_m^m to P_n^m and end inside the double range.
+    for t in [2e-10, 2.6e-10, 3e-10]:
+        pts.append(("gsl_Pnm", 10000, 3000, 1.0 - t))
+    # GSL's product for P_m^m inside its loop (n = m <= 2^16) at the point
+    # where P_m^m is 1: the partial products reach e^(-m/e) on the way.
+    for m in [15000, 65536]:
+        pts.append(("gsl_Pnm", m, m, unit_sectoral_point(m)))
+    # The closed form of P_m^m beyond GSL's loop.
+    for m, x in [(65537, 0.999999999784959), (65537, -0.999999999784959),
+                 (65538, 0.999999999784959), (100000, 0.99999999985)]:
+        pts.append(("gsl_Pnm", m, m, x))
+    # Degree 2^30, the last that GSL's recurrence takes, and 2^30 + 1, where
+    # order 0 is P_n.
+    pts.append(("gsl_Pnm", 2 ** 30, 35, 0.5))
+    for x in [-1.0 + 2.0 ** -53, 1.0 - 2.0 ** -53, -0.999999999999]:
+        pts.append(("gsl_Pnm", 2 ** 30 + 1, 0, x))
+    # Beyond 2^30, inside (-1, 1): the expansion in the degree, up to its
+    # limit near +-1 (2 n sin t >= 8 (m^2 + 1600)).
+    for n in [2 ** 30 + 1, 2 ** 30 + 2, 1500000001, 2 ** 31 - 1]:
+        for m in [1, 2, 3, 10, 34, 35, 100, 250]:
+            for x in [0.5, -0.3, 0.9, -0.999, 1e-10, -0.99999999, 0.9999999999]:
+                s = math.sqrt((1 - x) * (1 + x))
+                if 2 * n * s >= 8 * (m * m + 1600) * 1.001:
+                    pts.append(("gsl_Pnm", n, m, x))
+    pts.append(("gsl_Pnm", 2 ** 31 - 1, 3, -0.25))
+    # Beyond 2^30 the exact points: zero at x = +-1, the closed form at 0.
+    for n, m, x in [(2 ** 30 + 1, 1, 0.0), (2 ** 30 + 1, 2, 0.0), (2 ** 30 + 1, 33, 0.0),
+                    (2 ** 31 - 1, 1, 0.0), (2 ** 31 - 1, 3, 0.0), (2 ** 31 - 1, 35, 0.0),
+                    (2 ** 31 - 1, 2 ** 31 - 3, 0.0), (2 ** 30 + 1, 35, 1.0),
+                    (2 ** 31 - 1, 3, -1.0), (2 ** 31 - 1, 2 ** 30, 1.0)]:
+        pts.append(("gsl_Pnm", n, m, x))
+    # P_n for n >= 10^5 near x = -1, and just below that degree.
+    for n in [99999, 100000, 100001, 1000001, 10000000]:
+        for x in [-1.0 + 2.0 ** -53, -1.0 + 2.0 ** -52, -0.99999999999999, -0.999999999999,
+                  -0.9999999999]:
+            pts.append(("gsl_Pn", n, 0, x))
+    return pts
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "legendre.tsv")
+    check_large_degree()
+    rows = []
+    for kind, n, m, x in points():
+        v, mag = evaluate(kind, n, m, x)
+        rows.append("%s\t%d\t%d\t%r\t%r\t%r" % (kind, n, m, x, to_double(v), clip(mag)))
+    with open(out, "w") as f:
+        f.write("# P_n(x) and P_n^m(x), true values rounded to double, and the local\n"
+                "# magnitude (see the script).  Written by\n"
+                "# tools/legendre_reference.py; do not edit by hand.\n"
+                "# function\tn\tm\tx\tvalue\tmagnitude\n")
+        for r in rows:
+            f.write(r + "\n")
+
+
+if __name__ == "__main__":
+    main()
