@@ -73,11 +73,14 @@ double lna(int n, double a, double x) { return real_of(call("gsl_Lna", {I(n), X(
 //   range    : finite values near the double range, n <= 1901
 //   zero     : the closed forms at x = 0 and GSL's product at 2^16 (2e-12
 //              measured there), relative to the value
+//   near_zero: 0 < n x <= (a + 1) / 4 beyond 2^16, the closed form at 0
+//              times the series about 0
 //   infinite : limits only
 const std::map<std::string, double> budget = {{"sum", 1e-12},       {"large", 1e-9},
                                               {"gsl_sum", 1e-7},    {"degree", 1e-11},
                                               {"parameter", 1e-13}, {"range", 1e-14},
-                                              {"zero", 1e-11},      {"infinite", 0.0}};
+                                              {"zero", 1e-11},      {"near_zero", 1e-12},
+                                              {"infinite", 0.0}};
 
 TEST(Laguerre, AgreesWithTheReferenceTable)
 {

@@ -218,6 +218,14 @@ def rows():
             assert lnbound > 1000
         out.append(("range", n, a, x, sign * math.inf, math.inf))
 
+    # 0 < n x <= (a + 1) / 4 beyond degree 2^16, where GSL's recurrence loses
+    # about n^2 eps / 20: L_n^a(0) times the series about 0.
+    for n, a, x in [(65537, 2.5388393631123796, 2.2250738585072014e-308), (65537, 0.0, 1e-7),
+                    (100000, -0.5, 1e-9), (1000000, 2.5388393631123796, 1e-7),
+                    (1000000, 0.0, 2.5e-7), (2000000, 2.5388393631123796, 2.2250738585072014e-308),
+                    (2000000, -0.9, 1e-8)]:
+        out.append(row_at("near_zero", n, a, x, envelope_is_value=True))
+
     # Infinite arguments: the limit of (a - x)^n / n!.
     inf = math.inf
     for n, a, x in [(2, 0.5, inf), (5, 0.5, inf), (5, 0.5, -inf), (4, inf, 3.0), (3, -inf, 3.0),

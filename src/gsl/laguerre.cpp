@@ -37,6 +37,11 @@
 //       infinity.  At x = 0 (below a = -1) GSL's product itself overflows on
 //       the way to a finite value; it is formed again with the exponent kept
 //       apart.
+//   0 < n x <= (a + 1) / 4, a > -1, n > loop_degree_limit : there GSL's
+//       recurrence loses about n^2 eps / 20 of the value (1.7e-5 at
+//       n = 2 10^6, a = 2.54, x = 2.2e-308, where L is within 1e-300 of
+//       L_n^a(0)).  The closed form at 0 below times the series of the
+//       polynomial about 0, whose terms fall by at least 4k (laguerre_zero.cpp).
 // Elsewhere the result is GSL's, bit for bit.
 //
 // Beyond degree 2^24, where each of GSL's loops and the recurrence take a
@@ -136,6 +141,9 @@ MATHPHYS_EXPORT value gsl_Lna(int nargs, const value *arg, void *)
         return mathphys::result(mathphys::laguerre_at_infinity(n, a, x));
     if (x == 0.0 && n > mathphys::loop_degree_limit)
         return mathphys::result(mathphys::laguerre_at_zero(n, a));
+    if (x > 0.0 && a > -1.0 && n > mathphys::loop_degree_limit &&
+        static_cast<double>(n) * x <= 0.25 * (a + 1.0))
+        return mathphys::result(mathphys::laguerre_near_zero(n, a, x));
     if (n > long_loop_degree && a > -1.0) {
         const double beyond = certain_overflow(n, a, x);
         if (beyond != 0.0)

@@ -22,6 +22,10 @@ double laguerre_at_infinity(int n, double a, double x);
 // L_n^a(0) = (n + a choose n) for n > loop_degree_limit and finite a.
 double laguerre_at_zero(int n, double a);
 
+// L_n^a(x) for n > loop_degree_limit, a > -1 and 0 < n x <= (a + 1) / 4:
+// L_n^a(0) times the rapidly falling series of the polynomial about 0.
+double laguerre_near_zero(int n, double a, double x);
+
 } // namespace mathphys
 
 #endif

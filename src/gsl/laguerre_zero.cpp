@@ -125,4 +125,27 @@ double laguerre_at_zero(int n, double a)
     return binomial(dn, a);
 }
 
+// Near x = 0 the polynomial is L_n^a(0) sum_k c_k with
+//     c_0 = 1,  c_k = c_{k-1} (-(n - k + 1) x) / ((a + k) k),
+// its coefficients (n + a choose n - k) (-x)^k / k! divided by the first.
+// For 0 < n x <= (a + 1) / 4 the ratio of two terms is at most 1 / (4k): the
+// sum lies in [3/4, 5/4], no term cancels another, and it ends after a dozen
+// terms at the 64-bit significand.
+double laguerre_near_zero(int n, double a, double x)
+{
+    constexpr long double eps = 0x1p-64L; // below half an ulp of the sum
+    const long double al = a;
+    const long double xl = x;
+    long double c = 1.0L;
+    long double s = 1.0L;
+    for (int k = 1; k <= n; ++k) {
+        const long double kl = k;
+        c = c * ((-(static_cast<long double>(n) - kl + 1.0L) * xl) / ((al + kl) * kl));
+        s = s + c;
+        if (fabsl(c) < eps)
+            break;
+    }
+    return static_cast<double>(static_cast<long double>(laguerre_at_zero(n, a)) * s);
+}
+
 } // namespace mathphys
