@@ -113,9 +113,15 @@ class Plugin:
 
 # ------------------------------------------------------------- design cases
 
+# Up to this degree the plug-in's scaled pass gives the sign of every
+# overflowing H_n(x); beyond it, inside the oscillation, NaN may remain.
+HN_SIGNED_DEGREE = 8192
+
+
 def _hn_overflow_oscillating(args, got, f):
     n, x = args
-    return (math.isnan(got) and abs(f) > DBL_MAX and x != 0 and x * x < 2 * n + 1)
+    return (math.isnan(got) and abs(f) > DBL_MAX and n > HN_SIGNED_DEGREE and x != 0
+            and x * x < 2 * n + 1)
 
 
 def _jn_int_min(args, got, f):
@@ -125,9 +131,10 @@ def _jn_int_min(args, got, f):
 # (name, function, test of a plainly wrong point, what and why)
 DESIGN = [
     ("hn-overflow-sign", "Hn", _hn_overflow_oscillating,
-     "H_n(x) beyond the double range inside the oscillation (0 < |x| < √(2n+1)): NaN "
-     "where the sign of the overflowing value cannot be had within the time bound of "
-     "the recurrence; never an infinity of the wrong sign."),
+     "H_n(x) beyond the double range inside the oscillation (0 < |x| < √(2n+1)) for "
+     "n > 8192: NaN where the sign of the overflowing value cannot be had within the "
+     "time bound of the recurrence (the scaled pass that finds it runs up to degree "
+     "8192); never an infinity of the wrong sign."),
     ("jn-int-min", "gsl_Jn", _jn_int_min,
      "J_n at n = INT_MIN: −n is not an int, so J_{−n} = (−1)^n J_n cannot be formed; NaN."),
 ]
