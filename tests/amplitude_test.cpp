@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "plugin.h"
+#include "table.h"
 
 using namespace mptest;
 
@@ -34,24 +35,9 @@ struct reference {
 // The rows of tests/data/amplitude.tsv: u, k, am correctly rounded.
 std::vector<reference> table()
 {
-    const std::string path = std::string(MATHPHYS_SOURCE_DIR) + "/tests/data/amplitude.tsv";
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
-        std::abort();
-    }
     std::vector<reference> rows;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream fields(line);
-        std::string u, k, a;
-        std::getline(fields, u, '\t');
-        std::getline(fields, k, '\t');
-        std::getline(fields, a, '\t');
-        rows.push_back({std::strtod(u.c_str(), nullptr), std::strtod(k.c_str(), nullptr),
-                        std::strtod(a.c_str(), nullptr)});
-    }
+    for (const auto &f : read_table("amplitude.tsv"))
+        rows.push_back({number(f.at(0)), number(f.at(1)), number(f.at(2))});
     return rows;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "plugin.h"
+#include "table.h"
 
 using namespace mptest;
 
@@ -20,32 +21,6 @@ namespace {
 
 const double nan_ = std::nan("");
 const double inf = INFINITY;
-
-// The rows of a committed table in tests/data: tab-separated fields, with
-// '#' comment lines.
-std::vector<std::vector<std::string>> read_table(const char *file)
-{
-    const std::string path = std::string(MATHPHYS_SOURCE_DIR) + "/tests/data/" + file;
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
-        std::abort();
-    }
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream fields(line);
-        std::vector<std::string> row;
-        for (std::string f; std::getline(fields, f, '\t');)
-            row.push_back(f);
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-double number(const std::string &field) { return std::strtod(field.c_str(), nullptr); }
 
 // One row of the reference table: the correctly rounded integrals and the
 // remainder (exact - rounded) in ulps of the exact value.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "plugin.h"
+#include "table.h"
 
 namespace {
 
@@ -35,24 +36,10 @@ struct row {
 
 std::vector<row> table()
 {
-    std::ifstream in(MATHPHYS_SOURCE_DIR "/tests/data/laguerre.tsv");
     std::vector<row> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream f(line);
-        std::string region, n, a, x, v, env;
-        std::getline(f, region, '\t');
-        std::getline(f, n, '\t');
-        std::getline(f, a, '\t');
-        std::getline(f, x, '\t');
-        std::getline(f, v, '\t');
-        std::getline(f, env, '\t');
-        rows.push_back({region, static_cast<int>(std::strtol(n.c_str(), nullptr, 10)),
-                        std::strtod(a.c_str(), nullptr), std::strtod(x.c_str(), nullptr),
-                        std::strtod(v.c_str(), nullptr), std::strtod(env.c_str(), nullptr)});
-    }
+    for (const auto &f : mptest::read_table("laguerre.tsv"))
+        rows.push_back({f.at(0), mptest::integer(f.at(1)), mptest::number(f.at(2)),
+                        mptest::number(f.at(3)), mptest::number(f.at(4)), mptest::number(f.at(5))});
     return rows;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "plugin.h"
+#include "table.h"
 
 using namespace mptest;
 
@@ -33,33 +34,10 @@ struct reference {
 const std::vector<reference> &table()
 {
     static const std::vector<reference> rows = [] {
-        const std::string path = std::string(MATHPHYS_SOURCE_DIR) + "/tests/data/legendre.tsv";
-        std::ifstream in(path);
-        if (!in) {
-            std::fprintf(stderr, "cannot read %s\n", path.c_str());
-            std::abort();
-        }
         std::vector<reference> out;
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] == '#')
-                continue;
-            std::istringstream f(line);
-            reference r;
-            std::string n, m, x, want, magnitude;
-            std::getline(f, r.name, '\t');
-            std::getline(f, n, '\t');
-            std::getline(f, m, '\t');
-            std::getline(f, x, '\t');
-            std::getline(f, want, '\t');
-            std::getline(f, magnitude, '\t');
-            r.n = static_cast<int>(std::strtol(n.c_str(), nullptr, 10));
-            r.m = static_cast<int>(std::strtol(m.c_str(), nullptr, 10));
-            r.x = std::strtod(x.c_str(), nullptr);
-            r.want = std::strtod(want.c_str(), nullptr);
-            r.magnitude = std::strtod(magnitude.c_str(), nullptr);
-            out.push_back(r);
-        }
+        for (const auto &f : read_table("legendre.tsv"))
+            out.push_back({f.at(0), integer(f.at(1)), integer(f.at(2)), number(f.at(3)),
+                           number(f.at(4)), number(f.at(5))});
         return out;
     }();
     return rows;

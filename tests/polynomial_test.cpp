@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "plugin.h"
+#include "table.h"
 
 using namespace mptest;
 
@@ -141,26 +142,9 @@ struct overflow_row {
 
 std::vector<overflow_row> overflow_table()
 {
-    const std::string path = std::string(MATHPHYS_SOURCE_DIR) + "/tests/data/hermite_overflow.tsv";
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
-        std::abort();
-    }
     std::vector<overflow_row> rows;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream fields(line);
-        std::string n, x, want, decimal, how;
-        std::getline(fields, n, '\t');
-        std::getline(fields, x, '\t');
-        std::getline(fields, want, '\t');
-        std::getline(fields, decimal, '\t');
-        std::getline(fields, how, '\t');
-        rows.push_back({static_cast<int>(std::strtol(n.c_str(), nullptr, 10)),
-                        std::strtod(x.c_str(), nullptr), std::strtod(want.c_str(), nullptr), how});
-    }
+    for (const auto &f : read_table("hermite_overflow.tsv"))
+        rows.push_back({integer(f.at(0)), number(f.at(1)), number(f.at(2)), f.at(4)});
     return rows;
 }
 
