@@ -115,6 +115,20 @@ void time_plugin(benchmark::State &st, const std::string &name, const std::vecto
     st.SetItemsProcessed(st.iterations());
 }
 
+// The raw computation on `in`.  The numbers are read from memory on every
+// pass, as the export reads its records: the pointer escapes, so the
+// compiler can neither fold nor hoist the computation.
+template <class Raw, class... T>
+void time_raw(benchmark::State &st, Raw raw, const std::tuple<T...> &in)
+{
+    const std::tuple<T...> *p = &in;
+    for ([[maybe_unused]] auto _ : st) {
+        benchmark::DoNotOptimize(p);
+        auto r = std::apply(raw, *p);
+        benchmark::DoNotOptimize(r);
+    }
+}
+
 // A row: the export called with `nums` as records (int -> INTGR, double ->
 // CMPLX), and `raw` called with the same numbers, which the optimiser may not
 // see through.
@@ -129,16 +143,7 @@ void add_row(const std::string &function, const std::string &label, Raw raw, T..
         time_plugin(st, function, args, nargs);
     });
     benchmark::RegisterBenchmark(("raw/" + id).c_str(), [=](benchmark::State &st) {
-        // The numbers are read from memory on every pass, as the export
-        // reads its records: the pointer escapes, so the compiler can
-        // neither fold nor hoist the computation.
-        const std::tuple<T...> in{nums...};
-        const std::tuple<T...> *p = &in;
-        for ([[maybe_unused]] auto _ : st) {
-            benchmark::DoNotOptimize(p);
-            auto r = std::apply(raw, *p);
-            benchmark::DoNotOptimize(r);
-        }
+        time_raw(st, raw, std::tuple<T...>{nums...});
     });
 }
 
@@ -280,13 +285,7 @@ void add_environment_row(const std::string &function, const std::string &label, 
         std::fesetenv(FE_DFL_ENV);
     });
     benchmark::RegisterBenchmark(("raw/" + id).c_str(), [=](benchmark::State &st) {
-        const std::tuple<T...> in{nums...};
-        const std::tuple<T...> *p = &in;
-        for ([[maybe_unused]] auto _ : st) {
-            benchmark::DoNotOptimize(p);
-            auto r = std::apply(raw, *p);
-            benchmark::DoNotOptimize(r);
-        }
+        time_raw(st, raw, std::tuple<T...>{nums...});
     });
 }
 
