@@ -48,6 +48,9 @@ from fractions import Fraction
 import mpmath
 from mpmath import mp, mpf
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from fresnel_reference import neighbours  # noqa: E402  (x and the doubles beside it)
+
 SEED = 20261221
 DEBYE_TERMS = 12
 
@@ -204,16 +207,6 @@ def method_for(n, x):
     if max(n, x) <= 1.1e6 and x > 0.5 * n:
         return "miller"
     return "besselj"
-
-
-def neighbours(x, count):
-    out = [x]
-    lo = hi = x
-    for _ in range(count):
-        lo = math.nextafter(lo, 0.0)
-        hi = math.nextafter(hi, math.inf)
-        out += [lo, hi]
-    return out
 
 
 def cases():
