@@ -67,12 +67,20 @@ TEST(Legendre, AgainstReferenceTable)
     // P_n^m, n > 2^30: the expansion in the degree, whose phase (n + 1/2) t
     // carries the long double rounding of t = acos x times n, up to 4e-10.
     const double budget_Pnm_large = 1e-9;
+    // P_n^m, n > 2^30, nearer to +-1 than the expansion reaches: the Bessel
+    // form, within the error of its J_m (GSL's Jn below the argument 2^11:
+    // up to 3.5e-14 measured, at m = 10, J's argument 670).
+    const double budget_Pnm_end = 1e-13;
     for (const reference &r : table()) {
         const double got = call_row(r);
         // (At x = 0 the closed form holds these degrees to the budget of
         // the recurrence.)
         const bool large = r.n > (1 << 30) && r.m > 0 && r.x != 0.0;
-        const double budget = r.name != "gsl_Pn" ? (large ? budget_Pnm_large : budget_Pnm)
+        const double sin_t = std::sqrt((1.0 - r.x) * (1.0 + r.x));
+        const bool end = large && 2.0 * r.n * sin_t < 8.0 * (double(r.m) * r.m + 1600.0);
+        const double budget = r.name != "gsl_Pn" ? (end     ? budget_Pnm_end
+                                                    : large ? budget_Pnm_large
+                                                            : budget_Pnm)
                               : r.n >= 100000    ? budget_Pn
                                                  : budget_Pn_recurrence;
         if (std::isinf(r.want))

@@ -28,7 +28,19 @@ Degrees of 2^30 and more with m >= 1 and 0 < |x| < 1 lie beyond any
 recurrence in mpmath: there the value comes from the expansion in the degree
 (large_degree below; checked against the recurrence at degrees 2000 to 5000
 to 2^-180 first), summed at 256 bits until its terms are below 2^-230, where
-its magnitude column is the amplitude of the leading term.
+its magnitude column is the amplitude of the leading term.  Nearer to
+x = +-1, where that expansion does not converge, the value comes from the
+terminating series
+    P_n^m(x) = (-1)^m (n+m)!/((n-m)! m! 2^m) (1 - x^2)^(m/2)
+               2F1(m - n, n + m + 1; m + 1; (1 - x)/2)
+(for x < 0 at -x, times (-1)^(n+m)), summed until its terms are below
+2^-prec of the largest, at a precision doubled until two runs agree to 2^-80
+(the terms cancel by up to e^(2 (n + 1/2) t), t = acos |x|); its magnitude
+column is the amplitude of the Bessel function that P_n^m follows there,
+(n+m)!/((n-m)! k^m) sqrt(t / sin t) sqrt(J_m(k t)^2 + Y_m(k t)^2),
+k^2 = (n + 1/2)^2 - (m^2 - 1/4)/3, or |P_n^m| where that is larger (|P_n^m|
+itself beyond the double range); and for
+n - m up to 10^5 from the recurrence above.
 Every value is computed at 256 and at 384 bits; a row is written only when the
 two agree to 2^-200 of the magnitude.  The point set is fixed: running the
 script again writes the same file.
@@ -95,6 +107,53 @@ def large_degree(n, m, x):
     return pre * total, pre
 
 
+def end_series(n, m, x, prec):
+    """P_n^m(|x|) for 0 < |x| < 1 by the terminating 2F1 series at precision
+    prec, and the size of its largest term."""
+    with mp.workprec(prec):
+        xm = abs(mpf(x))
+        y = (1 - xm) / 2
+        term, total, largest, k = mpf(1), mpf(1), mpf(1), 0
+        while k < n - m:
+            term *= (m - n + k) * mpf(n + m + 1 + k) / ((m + 1 + k) * mpf(k + 1)) * y
+            k += 1
+            total += term
+            largest = max(largest, abs(term))
+            # Past the largest term the ratio of terms is below 1.
+            if (abs(term) < largest * mpf(2) ** -prec and
+                    abs((n - m - k) * mpf(n + m + k) * y) < (m + k) * mpf(k + 1)):
+                break
+        ln_front = (mpmath.loggamma(n + m + 1) - mpmath.loggamma(n - m + 1) -
+                    mpmath.loggamma(m + 1) - m * mpmath.log(2) +
+                    m / mpf(2) * mpmath.log((1 - xm) * (1 + xm)))
+        return (-1) ** m * mpmath.exp(ln_front) * total
+
+
+def near_end(n, m, x):
+    """(P_n^m(x), its magnitude) for n > 2^30 near x = +-1 (see above)."""
+    prec = 128
+    while True:
+        lo = end_series(n, m, x, prec)
+        hi = end_series(n, m, x, 2 * prec)
+        with mp.workprec(2 * prec):
+            if hi != 0 and abs(lo - hi) <= abs(hi) * mpf(2) ** -80:
+                break
+        prec *= 2
+        assert prec <= 2 ** 18, (n, m, x)
+    with mp.workprec(256):
+        if x < 0 and (n + m) % 2 != 0:
+            hi = -hi
+        if abs(hi) >= mpf(2) ** 1024:
+            return +hi, abs(hi)  # an infinity of its sign: no scale needed
+        xm = abs(mpf(x))
+        t = mpmath.acos(xm)
+        k = mpmath.sqrt((n + mpf(1) / 2) ** 2 - (m * m - mpf(1) / 4) / 3)
+        z = k * t
+        amplitude = (mpmath.exp(mpmath.loggamma(n + m + 1) - mpmath.loggamma(n - m + 1) - m * mpmath.log(k)) *
+                     mpmath.sqrt(t / mpmath.sin(t)) * mpmath.hypot(mpmath.besselj(m, z), mpmath.bessely(m, z)))
+        return +hi, max(abs(hi), amplitude)
+
+
 def check_large_degree():
     """The expansion against the recurrence at moderate degrees."""
     with mp.workprec(256):
@@ -126,7 +185,13 @@ def clip(v):
 
 
 def evaluate(kind, n, m, x):
-    if kind == "gsl_Pnm" and m > 0 and n >= 2 ** 30 and abs(x) not in (0.0, 1.0):
+    if kind == "gsl_Pnm" and m > 0 and n >= 2 ** 30 and n - m > 10 ** 5 and abs(x) not in (0.0, 1.0):
+        # The expansion in the degree where it converges to 2^-230 at 256
+        # bits (its ratio of terms starts at about m^2 / (2 n sin t)), and
+        # the end series closer to +-1.
+        sin_t = math.sqrt((1 - x) * (1 + x))
+        if 2 * n * sin_t < max(2 * m * m, 1600):
+            return near_end(n, m, x)
         out = []
         for prec in (256, 384):
             with mp.workprec(prec):
@@ -234,6 +299,37 @@ def points():
                 if 2 * n * s >= 8 * (m * m + 1600) * 1.001:
                     pts.append(("gsl_Pnm", n, m, x))
     pts.append(("gsl_Pnm", 2 ** 31 - 1, 3, -0.25))
+    # Beyond 2^30, nearer to +-1 than the expansion reaches: finite values
+    # for small orders (the Bessel form, with GSL's Jn below J's argument
+    # 2^11 and Debye's expansion above it), the signed infinities beyond.
+    for n, m, x in [(2 ** 30 + 1, 1, 1.0 - 2.0 ** -53), (2 ** 30 + 1, 1, -1.0 + 2.0 ** -53),
+                    (2 ** 30 + 1, 3, 0.99999999999), (2 ** 31 - 1, 2, 0.999999999999),
+                    (2 ** 31 - 1, 2, -0.999999999999), (2 ** 31 - 1, 1, 0.999999999996),
+                    (1500000001, 10, 1.0 - 1e-13), (2 ** 30 + 1, 20, -1.0 + 1e-12),
+                    (2 ** 31 - 1, 34, -0.9999999999999), (2 ** 30 + 1, 35, 1.0 - 2.0 ** -53),
+                    (2 ** 31 - 1, 35, 1.0 - 2.0 ** -53)]:
+        pts.append(("gsl_Pnm", n, m, x))
+    # Orders whose values are beyond the double range at every such x, on
+    # both sides of the turning point sin t0 = sqrt(m^2 - 1/4) / (n + 1/2)
+    # (t = f t0) and, for m > 4096, inside the oscillation where the
+    # expansion converges: the sign of the infinity.
+    for n, m, fs in [(2 ** 31 - 1, 100, [0.5, 1.2, 3.0]), (2 ** 30 + 1, 1000, [0.9, 1.1]),
+                     (1500000001, 4096, [1.02]), (2 ** 31 - 1, 4100, [0.5, 1.01, 1.03]),
+                     (2 ** 30 + 1, 20000, [0.3]), (2 ** 31 - 1, 10 ** 6, [0.01]),
+                     (2 ** 31 - 1, 2 ** 30, [0.001])]:
+        t0 = math.asin(math.sqrt(m * m - 0.25) / (n + 0.5))
+        for f in fs:
+            pts.append(("gsl_Pnm", n, m, math.cos(f * t0)))
+            pts.append(("gsl_Pnm", n, m, -math.cos(f * t0)))
+    for n, m, x in [(2 ** 31 - 1, 20000, 0.5), (2 ** 31 - 1, 20000, -0.8), (2 ** 30 + 1, 30000, 0.1)]:
+        pts.append(("gsl_Pnm", n, m, x))
+    # Orders within 10^5 of the degree, from the recurrence: n - m <= 2^16,
+    # where the plug-in runs the scaled recurrence too, and beyond it.
+    for n, m, x in [(2 ** 31 - 1, 2 ** 31 - 1001, 0.3), (2 ** 31 - 1, 2 ** 31 - 1001, -0.7),
+                    (2 ** 31 - 1, 2 ** 31 - 1001, 0.999), (2 ** 30 + 7, 2 ** 30 - 65529, 0.2),
+                    (2 ** 31 - 1, 2 ** 31 - 70002, 0.1), (2 ** 31 - 1, 2 ** 31 - 70002, -0.05),
+                    (2 ** 31 - 1, 2 ** 31 - 70002, 0.01)]:
+        pts.append(("gsl_Pnm", n, m, x))
     # Beyond 2^30 the exact points: zero at x = +-1, the closed form at 0.
     for n, m, x in [(2 ** 30 + 1, 1, 0.0), (2 ** 30 + 1, 2, 0.0), (2 ** 30 + 1, 33, 0.0),
                     (2 ** 31 - 1, 1, 0.0), (2 ** 31 - 1, 3, 0.0), (2 ** 31 - 1, 35, 0.0),

@@ -55,7 +55,7 @@ long double debye_poly(const long double (&c)[N], long double q)
 // coefficients |c_kj| are the rationals of u_k rounded to long double
 // (written by tools/bessel_reference.py --coefficients; those that are
 // dyadic are exact).
-inline long double debye_J(int m, double x)
+inline long double debye_J(int m, long double x)
 {
     static constexpr long double e1[] = {0x8000000000000000p-66L, 0xd555555555555555p-66L};
     static constexpr long double e2[] = {0x9000000000000000p-67L, 0xcd55555555555555p-65L,

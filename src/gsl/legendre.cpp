@@ -21,14 +21,14 @@
 //     would overflow (GSL's values there are wrong, and take 14 s to come),
 //     so there the order 0 is P_n itself (as gsl_Pn computes it); for other
 //     orders the points x = +-1 (value 0) and x = 0 (a closed form) are
-//     exact, and the large-degree expansion of legendre_large.cpp gives the
-//     rest where it converges, 2 n sqrt(1 - x^2) >= 8 (m^2 + 1600).  Closer
-//     to x = +-1 (1 - |x| below 1.8e-11 for m = 1, 1.2e-8 for m = 199, and
-//     every x for m > 16384 at n = 2^30) the same overflow estimate is made
-//     here in double, where n + m cannot overflow: it gives GSL's overflow
-//     value +inf where it applies, and NaN where GSL's recurrence cannot
-//     give a value; those answers are not the function's.  (A recurrence
-//     of 2^30 steps would take seconds a call.)
+//     exact, the large-degree expansion of legendre_large.cpp gives the
+//     rest where it converges, 2 n sqrt(1 - x^2) >= 8 (m^2 + 1600), and
+//     closer to x = +-1 (1 - |x| below 1.8e-11 for m = 1, 1.2e-8 for
+//     m = 199, every x for m > 16384 at n = 2^30) legendre_ends.cpp: the
+//     Bessel form for m <= 4096, and beyond, where every value is far
+//     outside the double range, the infinity of its sign.  (GSL's overflow
+//     estimate, made there before, answered +inf or NaN whatever the sign;
+//     a recurrence of 2^30 steps would take seconds a call.)
 //   - For n = m GSL's estimate is 0 * log 0 = NaN, so it never bails out and
 //     builds P_m^m by a loop of m steps, which never ends at m = INT_MAX.
 //     Beyond loop_degree_limit the closed form (legendre_scaled.cpp) takes
@@ -76,18 +76,6 @@ constexpr long double ln_sqrt_pi_ld = 0x1.250d048e7a1bd0bep-1L;
 // GSL's P_n uses its large-degree form from this degree on (the recurrence
 // below it).
 constexpr int asymptotic_degree = 100000;
-
-// GSL's estimate of ln |P_n^m| for n > m >= 0, below which it reports an
-// overflow, evaluated in double.
-bool legendre_overflows(int n, int m)
-{
-    const double l = n;
-    const double dif = l - m;
-    const double sum = l + m;
-    const double exp_check = 0.5 * std::log(2.0 * l + 1.0) + 0.5 * dif * (std::log(dif) - 1.0) -
-                             0.5 * sum * (std::log(sum) - 1.0);
-    return exp_check < GSL_LOG_DBL_MIN + 10.0;
-}
 
 // Orders from which P_n^m(0) overflows at every degree beyond 2^30: the
 // ratio below is at least Gamma(m + 1/2) (its logarithm grows with the
@@ -166,7 +154,7 @@ MATHPHYS_EXPORT value gsl_Pnm(int nargs, const value *arg, void *)
         if (m != 0 && mathphys::legendre_large_degree(n, m, x, &value))
             return mathphys::result(value);
         if (m != 0)
-            return mathphys::result(legendre_overflows(n, m) ? INFINITY : mathphys::not_a_number);
+            return mathphys::result(mathphys::legendre_near_ends(n, m, x));
         // P_n^0 = P_n, which GSL evaluates without the recurrence.
         return mathphys::result(legendre_P(n, x));
     }

@@ -1,5 +1,7 @@
 // P_n^m(x) for degrees beyond GSL's recurrence (n > 2^30), where a
-// recurrence would take seconds: the large-degree expansion.
+// recurrence would take seconds: the expansion in the degree away from
+// x = +-1, and near the ends the Bessel form or, for larger orders, the
+// signed infinity.
 #ifndef MATHPHYS_SRC_GSL_LEGENDRE_LARGE_H
 #define MATHPHYS_SRC_GSL_LEGENDRE_LARGE_H
 
@@ -12,6 +14,10 @@ long double ln_gamma_ratio(long double a, long double y);
 // phase, into *value; false (and *value untouched) where x is too close to
 // +-1 for the expansion to converge.
 bool legendre_large_degree(int n, int m, double x, double *value);
+
+// P_n^m(x) for n > 2^30, 1 <= m < n, 0 < |x| < 1, where the expansion above
+// does not converge, with the Condon-Shortley phase.
+double legendre_near_ends(int n, int m, double x);
 
 } // namespace mathphys
 
