@@ -411,6 +411,16 @@ void register_all()
                      3);
     add_boundary_row("gsl_Pnm", "n = 2^31 - 1, m = 3, x = 0.5 (large-degree expansion)",
                      {I(INT_MAX), I(3), X(0.5)}, 3);
+    add_boundary_row("gsl_Pnm", "n = 2^31 - 1, m = 2, x = 1 - 1e-12 (Bessel form, GSL's Jn)",
+                     {I(INT_MAX), I(2), X(0.999999999999)}, 3);
+    add_boundary_row("gsl_Pnm", "n = 2^31 - 1, m = 1, x = 1 - 4e-12 (Bessel form, Debye)",
+                     {I(INT_MAX), I(1), X(0.999999999996)}, 3);
+    add_boundary_row("gsl_Pnm", "n = 2^31 - 1, m = 4096, x = 1 - 2.7e-12 (Bessel form, GSL's Jn)",
+                     {I(INT_MAX), I(4096), X(0.9999999999973)}, 3);
+    add_boundary_row("gsl_Pnm", "n = 2^31 - 1, m = 10^6, x = 0.5 (Langer's sign)",
+                     {I(INT_MAX), I(1000000), X(0.5)}, 3);
+    add_boundary_row("gsl_Pnm", "n = 2^31 - 1, m = n - 2^16, x = 0.5 (scaled recurrence)",
+                     {I(INT_MAX), I(INT_MAX - 65536), X(0.5)}, 3);
 }
 
 // The raw GSL calls go to the shared libgsl, the exports to the plug-in's own

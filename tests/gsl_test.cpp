@@ -111,13 +111,11 @@ TEST(GslIntegerOrder, DomainErrorsAreNanAndPrintNothing)
         {"gsl_Pnm", {I(INT_MAX), I(INT_MAX - 1), X(0.5)}, inf},
         // Beyond degree 2^30 GSL's recurrence cannot form its coefficients
         // in int: order 0 is P_n; other orders come from the large-degree
-        // expansion (checked against references in legendre_test.cpp, as
-        // P_{2^31-1}^3(-0.25) is) except near x = +-1, where they keep the
-        // overflow estimate.
+        // expansion and, near x = +-1, the Bessel form or the signed
+        // infinity (checked against references in legendre_test.cpp).
         {"gsl_Pnm", {I((1 << 30) + 1), I(0), X(0.5)}, gsl_sf_legendre_Pl((1 << 30) + 1, 0.5)},
         {"gsl_Pnm", {I(INT_MAX), I(0), X(1.0)}, 1.0},
         {"gsl_Pnm", {I(INT_MAX), I(0), X(-1.0)}, -1.0},
-        {"gsl_Pnm", {I(INT_MAX), I(3), X(-0.9999999999999999)}, nan_},
         {"gsl_Jn", {I(INT_MAX), X(1.0)}, 0.0}, // underflow
         {"gsl_Jn", {I(INT_MIN), X(1.0)}, nan_},
     };
