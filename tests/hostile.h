@@ -105,8 +105,8 @@ inline std::vector<value> hostile_values()
 //       (0.11 s at n = 2^24, 3.0 to 7.6 s at n = 2^30, 13.5 s at INT_MAX),
 //       or the plug-in's own recurrence where GSL's forms are unsound, which
 //       also replaces GSL's fast large-degree form (n steps of 2.3 ns: 2.5 s
-//       at n = 2^30, 5 s at INT_MAX; of 12 to 17 ns in long double where
-//       |x| < 1, or |a| and |x| are both above 2^100: up to about 35 s at
+//       at n = 2^30, 5 s at INT_MAX; of about 8 ns in long double where
+//       |x| < 1, or |a| and |x| are both above 2^100: about 17 s at
 //       INT_MAX).  Where the value is certainly beyond the double
 //       range (x < 0 with a large top term, x beyond 1.1 (4n + 2a + 3)) the
 //       answer is immediate, but the list keeps them.

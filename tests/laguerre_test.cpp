@@ -48,11 +48,10 @@ double lna(int n, double a, double x) { return real_of(call("gsl_Lna", {I(n), X(
 // The error budget of each region, relative to the local magnitude (the
 // envelope column) where the value is a finite double; infinities and NaN are
 // compared bit for bit, exact zeros as numbers.
-//   sum      : the extended recurrence, n <= 10^4 (4e-13 measured, at
-//              a = -1 + 1e-10 where the value is small against its terms)
-//   large    : n ~ 10^7 extended, 2^24 + 1 in double (about 1e-11 measured;
-//              1.6e-10 at n = 2^22 + 1 near x = 0, where the recurrence is
-//              least stable)
+//   sum      : the extended recurrence, n <= 10^4 (3e-15 measured)
+//   large    : n ~ 10^7 extended, 2^24 + 1 in double and, for 0 < x < 1,
+//              extended (about 1e-11 measured; 9e-11 at n = 2^22 + 1 and
+//              2^24 + 1 near x = 0, where the recurrence is least stable)
 //   degree   : x < 0 at n = 2^20 + 1, a apart from its coefficient
 //   gsl_sum  : GSL's scaled sum at x < 0 beyond 2^24 (1e-16 n ln n)
 //   parameter: a > 2^20, the extended recurrence (and GSL's own recurrence

@@ -137,11 +137,12 @@ def rows():
         out.append(row_at("sum", n, a, x))
 
     # GSL's large-degree form, n > 10^7; the first degree of the fast double
-    # recurrence, 2^24 + 1, against the last of the extended one; and x < 0
+    # recurrence, 2^24 + 1, against the last of the extended one; beyond
+    # 2^24 with 0 < x < 1, where the extended recurrence goes on; and x < 0
     # beyond degree 2^20, where GSL's scaled sum loses digits.
     for n, a, x in [(10000001, 0.5, 100.0), (10000001, -0.5, 1.7), (16777216, -0.5, 100.0),
                     (16777217, -0.5, 100.0), (4194305, 0.5, -1e-6), (1048577, 0.5, -0.01),
-                    (16777217, -0.5, 1e-3)]:
+                    (16777217, -0.5, 1e-3), (16777217, 0.5, 0.5)]:
         out.append(row_at("large", n, a, x))
     # x < 0 at a degree beyond 2^16, with a parameter that is not a short
     # binary fraction, so that a rounded in a coefficient would show.

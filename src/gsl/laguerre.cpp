@@ -27,8 +27,8 @@
 //       ln Gamma(a + n + 1) - ln Gamma(a + 1) - ln n! cancels n ln n: the
 //       error is about 1e-16 n ln n of the value (1e-8 at n = 2^24 + 1,
 //       a = 1/2, x = -1e-6).  The same recurrence.  (Beyond 2^24 GSL's sum,
-//       twice as fast as the extended recurrence, is kept: its error reaches
-//       1e-6 near n ~ 5e8.)
+//       a little faster than the extended recurrence (0.13 s and 0.15 s at
+//       n = 2^24 + 1), is kept: its error reaches 1e-6 near n ~ 5e8.)
 //   GSL reports an overflow or underflow, or returns an infinity or NaN:
 //       its recurrence meets inf - inf (NaN), its sums report an overflow
 //       with the value 0, and its exponential scaling overflows where the

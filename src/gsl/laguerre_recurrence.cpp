@@ -6,12 +6,24 @@
 //
 // Method.  For a > -1 the recurrence is stable forward: beyond the zeros L_n
 // is the dominant solution, and among them neither solution dominates, so a
-// rounding error of each step grows at most linearly with n.
+// rounding error of each step grows at most linearly with n.  Every
+// recurrence below is the one for l_k = k! L_k,
+//   l_{k+1} = (2k + 1 + a - x) l_k - k (k + a) l_{k-1},   l_0 = 1, l_1 = L_1,
+// free of division, with k! carried beside it: the same recurrence scaled by
+// k!, which scales both of its solutions alike and so keeps its stability.
+// The term k (k + a) l_{k-1} needs only the value of the step before, so the
+// path from one value to the next is one product and two sums.
 //   n <= 2^24, and beyond it |x| < 1 (where the double recurrence loses
 //       1e-6 near x = 0) or a and x both above 2^100 in size and within the
-//       factors above of each other : the recurrence as written, in the x87
-//       extended format (64-bit significand): an error of a few n 2^-64 of
-//       the local magnitude, below 1e-12 of it up to n ~ 10^7.
+//       factors above of each other : in the x87 extended format (64-bit
+//       significand): an error of a few n 2^-64 of the local magnitude,
+//       below 1e-12 of it up to n ~ 10^7.  k! takes the exact integer
+//       (k + 1)(k + 2) < 2^63 every second step, one rounding each, so its
+//       own error stays below n 2^-64 relative (n / 2 roundings of 2^-64).
+//       The x87 product and sum each take about 7 cycles, so the path costs
+//       about 21 cycles a step (7 to 8 ns measured, against 12 to 17 ns
+//       with the division of L_{k+1} by k + 1 on it): 73 us at n = 10^4 and
+//       17 s at n = 2^31 - 1, where it was 35 s.
 //   n > 2^24, |x| >= 2^10 n (n + |a|) : the top term (-x)^n / n! exceeds
 //       the sum of all others 2^9-fold (their ratios to it sum to less than
 //       e^r - 1, r = n (n + |a|) / |x| <= 2^-10) and is at least
@@ -20,33 +32,35 @@
 //       (n + a choose n), at least ((|a| - n) / n)^n in size, dominates
 //       (ratios below e^r - 1, r = n |x| / (|a| - n) <= 2^-10): +inf for
 //       a > 0 and (-1)^n inf for a < 0.
-//   n > 2^24, |a| <= 2^100, 1 <= |x| <= 2^100 : the recurrence for l_k = k! L_k,
-//       l_{k+1} = (2k + 1 + a - x) l_k - k (k + a) l_{k-1}, free of division,
-//       with k! carried beside it, in double: a step costs a quarter of the
-//       extended one, so that the degree 2^31 - 1 takes seconds and not half
-//       a minute; the error is of order sqrt(n) 2^-53 (about 1e-11 at
-//       n = 2^24, 1e-10 at n = 2^31 in the measured cases).
+//   n > 2^24, |a| <= 2^100, 1 <= |x| <= 2^100 : in double, k! multiplied by
+//       k + 1 each step: a step costs about 2.3 ns, so that the degree
+//       2^31 - 1 takes 5 s; the error is of order sqrt(n) 2^-53 (about 1e-11
+//       at n = 2^24, 1e-10 at n = 2^31 in the measured cases).
 // Grouping.  The point x never enters a coefficient with an integer: a sum
 // such as 2k + 1 + a - x would round x at the spacing of 2k, the same way at
 // every step, which moves the point by that much and the value by up to n
 // times it (1e-3 of L at n = 2^24 + 1, x = -1e-6, in double).  The parameter
-// joins 2k + 1 in long double up to degree 2^16 only (beyond, the same bias
-// in a moves L by 1e-10 at n = 10^6, a = 0.3, x = -0.01), and never in
+// joins 2k + 1 and k in long double up to degree 2^16 only (beyond, the same
+// bias in a moves L by 1e-10 at n = 10^6, a = 0.3, x = -0.01), and never in
 // double.  Apart, each of a and x multiplies the values, and only rounding
 // errors of one size and no common sign remain.
-// Range.  Whenever the last value passes the bound 2^1000 (2^800 in double)
-// the pair is multiplied by the reciprocal power of two, exactly, and the
-// power counted in the exponent e; k! is kept below the same bound the same
-// way.  In double the coefficients are below 2^133 in size (k < 2^31, |a|,
-// |x| <= 2^100), so a step from values below 2^800 stays below 2^934; in long
-// double they are below 2^1028 (|a|, |x| <= DBL_MAX), a step grows a value by
-// at most 2^1029 and a second halving may be needed, and every product stays
-// far below the long double limit 2^16384.  The exponent, at most 1029 per
-// step over 2^31 steps, fits a long long.  The result is assembled from the
-// exponent of the final value and e before any scaling, so that an overflow
-// gives the infinity of the true sign and an underflow the signed zero,
-// without a library call that could set errno; in range it is narrowed once
-// to double.
+// Range.  In double, whenever the last value passes the bound 2^800 the pair
+// is multiplied by 2^-800, exactly, and the power counted in the exponent e;
+// k! is kept below the same bound the same way.  The coefficients are below
+// 2^133 in size (k < 2^31, |a|, |x| <= 2^100), so a step from values below
+// 2^800 stays below 2^934.  In long double the coefficients are below 2^1056
+// (|a|, |x| <= DBL_MAX), so two steps grow the pair by less than 2^2114: it is
+// tested once every two steps, and when |l_k| + |l_{k-1}| passes 2^1000 it
+// is multiplied by 2^-8192, which brings it below 2^-5078 at once and leaves
+// the larger value above 2^-7193, far inside the long double range; every
+// product stays below 2^4200, far from the limit 2^16384.  k! is kept below
+// 2^1000 by the factor 2^-1000 (it grows by less than 2^62 between tests),
+// and brought to [1/2, 1) by its exponent at the end.  The exponent, at most
+// 8192 per two steps over 2^31 steps, fits a long long.  The result is
+// assembled from the exponent of the final value and e before any scaling,
+// so that an overflow gives the infinity of the true sign and an underflow
+// the signed zero, without a library call that could set errno; in range it
+// is narrowed once to double.
 #include <cmath>
 #include <limits>
 
@@ -69,10 +83,13 @@ constexpr double fast_argument_limit = 0x1p100;
 constexpr double top_term_margin = 0x1p10;
 constexpr double bottom_term_margin = 0x1p11;
 
-// The bound on the values and the power of two that brings them back below it.
+// The bound on the values and the powers of two that bring them back below it
+// (see Range).
 constexpr double extended_bound = 0x1p1000;
 constexpr double extended_scale = 0x1p-1000;
 constexpr long long extended_exponent = 1000;
+constexpr long double wide_scale = 0x1p-8192L;
+constexpr long long wide_exponent = 8192;
 constexpr double double_bound = 0x1p800;
 constexpr double double_scale = 0x1p-800;
 constexpr long long double_exponent = 800;
@@ -100,34 +117,60 @@ double assemble(long double value, long long e)
     return static_cast<double>(std::ldexp(value, static_cast<int>(e)));
 }
 
+// One step of the extended recurrence: l_{k+1} from lk = l_k and
+// lkm1 = l_{k-1}.  Up to degree 2^16 the parameter shares its coefficients
+// with 2k + 1 and k (a bias below 2^-47 in a); beyond, it is multiplied
+// apart too, and k^2 < 2^62 is exact.
 template <bool a_apart>
-double extended_recurrence(int n, double a, double x)
+long double extended_step(int k, long double la, long double lx, long double lk, long double lkm1)
+{
+    const long double dk = k;
+    if constexpr (a_apart) {
+        const long double back = (dk * dk) * lkm1 + (dk * la) * lkm1;
+        return ((2.0L * dk + 1.0L) * lk - back) + (la * lk - lx * lk);
+    } else {
+        const long double back = (dk * (dk + la)) * lkm1;
+        return ((2.0L * dk + 1.0L + la) * lk - back) - lx * lk;
+    }
+}
+
+// Kept out of line: inlined beside the other loops of laguerre_recurrence,
+// its x87 values no longer fit the register stack (measured 9 ns a step, not
+// 7.3, at n = 10^4).
+template <bool a_apart>
+[[gnu::noinline]] double extended_recurrence(int n, double a, double x)
 {
     const long double la = a;
     const long double lx = x;
-    long double lkm1 = 1.0L;           // L_{k-1} 2^-e
-    long double lk = (1.0L + la) - lx; // L_k 2^-e
+    long double lkm1 = 1.0L;           // (k - 1)! L_{k-1} 2^-e, times f_k
+    long double lk = (1.0L + la) - lx; // k! L_k 2^-e, times f_k
+    long double fk = 1.0L;             // k!, scaled: L_k = (lk / fk) 2^e
     long long e = 0;
-    for (int k = 1; k < n; ++k) {
-        // Up to degree 2^16 the parameter shares its coefficient with 2k + 1
-        // (a bias below 2^-47 in a, a third faster step); beyond, it is
-        // multiplied apart too.
-        const long double dk = k;
-        long double lkp1;
-        if constexpr (a_apart)
-            lkp1 = (((2.0L * dk + 1.0L) * lk + (la * lk - lx * lk)) - (dk * lkm1 + la * lkm1)) /
-                   (dk + 1.0L);
-        else
-            lkp1 = (((2.0L * dk + 1.0L + la) * lk - lx * lk) - (dk + la) * lkm1) / (dk + 1.0L);
-        lkm1 = lk;
-        lk = lkp1;
-        while (std::fabs(lk) > extended_bound) {
-            lk *= extended_scale;
-            lkm1 *= extended_scale;
-            e += extended_exponent;
+    int k = 1;
+    // Two steps a pass, the values trading places; the range is tested once
+    // a pass, and k! takes the exact integer (k + 1)(k + 2) < 2^63.
+    for (; k <= n - 2; k += 2) {
+        lkm1 = extended_step<a_apart>(k, la, lx, lk, lkm1);
+        lk = extended_step<a_apart>(k + 1, la, lx, lkm1, lk);
+        fk *= static_cast<long double>(static_cast<long long>(k + 1) * (k + 2));
+        if (std::fabs(lk) + std::fabs(lkm1) > extended_bound) {
+            lk *= wide_scale;
+            lkm1 *= wide_scale;
+            e += wide_exponent;
+        }
+        if (fk > extended_bound) {
+            fk *= extended_scale;
+            e -= extended_exponent;
         }
     }
-    return assemble(lk, e);
+    if (k < n) {
+        lk = extended_step<a_apart>(k, la, lx, lk, lkm1);
+        fk *= static_cast<long double>(k + 1);
+    }
+    // k! brought to [1/2, 1), so that the quotient is of the size of lk.
+    int f_exponent = 0;
+    const long double f_mantissa = std::frexp(fk, &f_exponent);
+    return assemble(lk / f_mantissa, e - f_exponent);
 }
 
 double division_free_recurrence(int n, double a, double x)
