@@ -49,9 +49,11 @@ double lna(int n, double a, double x) { return real_of(call("gsl_Lna", {I(n), X(
 // envelope column) where the value is a finite double; infinities and NaN are
 // compared bit for bit, exact zeros as numbers.
 //   sum      : the extended recurrence, n <= 10^4 (3e-15 measured)
-//   large    : n ~ 10^7 extended, 2^24 + 1 in double and, for 0 < x < 1,
-//              extended (about 1e-11 measured; 9e-11 at n = 2^22 + 1 and
-//              2^24 + 1 near x = 0, where the recurrence is least stable)
+//   large    : n ~ 10^7 extended, 2^24 + 1 in double, 2^24 extended for
+//              0 < x < 1 (about 1e-11 measured; 9e-11 at n = 2^22 + 1 near
+//              x = 0, where the recurrence is least stable)
+//   bessel   : n > 2^24, 0 < x < 1, the Bessel form (2e-15 measured, and
+//              1.5e-14 at a = -1/2, x = 1e-3 from GSL's Y_nu)
 //   degree   : x < 0 at n = 2^20 + 1, a apart from its coefficient
 //   gsl_sum  : GSL's scaled sum at x < 0 beyond 2^24 (1e-16 n ln n)
 //   parameter: a > 2^20, the extended recurrence (and GSL's own recurrence
@@ -63,10 +65,10 @@ double lna(int n, double a, double x) { return real_of(call("gsl_Lna", {I(n), X(
 //              times the series about 0
 //   infinite : limits only
 const std::map<std::string, double> budget = {{"sum", 1e-12},       {"large", 1e-9},
-                                              {"gsl_sum", 1e-7},    {"degree", 1e-11},
-                                              {"parameter", 1e-13}, {"range", 1e-14},
-                                              {"zero", 1e-11},      {"near_zero", 1e-12},
-                                              {"infinite", 0.0}};
+                                              {"bessel", 1e-13},    {"gsl_sum", 1e-7},
+                                              {"degree", 1e-11},    {"parameter", 1e-13},
+                                              {"range", 1e-14},     {"zero", 1e-11},
+                                              {"near_zero", 1e-12}, {"infinite", 0.0}};
 
 TEST(Laguerre, AgreesWithTheReferenceTable)
 {

@@ -38,6 +38,7 @@ Usage: /usr/bin/python3 tools/laguerre_reference.py [out.tsv]
 """
 
 import math
+import multiprocessing
 import os
 import random
 import sys
@@ -90,7 +91,20 @@ def to_double(q):
         return math.inf if q > 0 else -math.inf
 
 
+# A row still to be computed: rows() lists them in order, and main() computes
+# them in parallel processes (the degrees near 2^24 take minutes each).
+PENDING = "pending"
+
+
 def row_at(region, n, a, x, envelope_is_value=False):
+    return (PENDING, region, n, a, x, envelope_is_value)
+
+
+def compute_row(spec):
+    """The row of a spec from row_at, or the row itself if it is already one."""
+    if spec is None or spec[0] != PENDING:
+        return spec
+    _, region, n, a, x, envelope_is_value = spec
     if n <= 400:
         lm1, l, lp1 = laguerre_triple_exact(n, a, x)
     else:
@@ -137,13 +151,21 @@ def rows():
         out.append(row_at("sum", n, a, x))
 
     # GSL's large-degree form, n > 10^7; the first degree of the fast double
-    # recurrence, 2^24 + 1, against the last of the extended one; beyond
-    # 2^24 with 0 < x < 1, where the extended recurrence goes on; and x < 0
+    # recurrence, 2^24 + 1, against the last of the extended one; and x < 0
     # beyond degree 2^20, where GSL's scaled sum loses digits.
     for n, a, x in [(10000001, 0.5, 100.0), (10000001, -0.5, 1.7), (16777216, -0.5, 100.0),
-                    (16777217, -0.5, 100.0), (4194305, 0.5, -1e-6), (1048577, 0.5, -0.01),
-                    (16777217, -0.5, 1e-3), (16777217, 0.5, 0.5)]:
+                    (16777217, -0.5, 100.0), (4194305, 0.5, -1e-6), (1048577, 0.5, -0.01)]:
         out.append(row_at("large", n, a, x))
+    # Beyond 2^24 with 0 < x < 1: the Bessel form, with J from GSL (its
+    # argument below 1000, and -1 < a < 0 through Y) and from Debye's
+    # expansion; from a ~ 90 on the values are infinities of either sign;
+    # and the last degree of the extended recurrence there.
+    for n, a, x in [(16777217, -0.5, 1e-3), (16777217, 0.5, 0.5), (16777217, 0.0, 0.3),
+                    (16777217, -0.5, 0.9), (16777217, 3.0, 0.01), (16777217, 10.0, 0.7),
+                    (16777217, 30.0, 0.99), (16777217, 64.0, 0.5), (16777217, -0.999, 0.5),
+                    (16777217, 100.0, 0.5), (16777217, 200.0, 0.05), (16777217, 300.0, 0.8)]:
+        out.append(row_at("bessel", n, a, x))
+    out.append(row_at("large", 16777216, 0.5, 0.5))
     # x < 0 at a degree beyond 2^16, with a parameter that is not a short
     # binary fraction, so that a rounded in a coefficient would show.
     for n, a, x in [(1048577, 0.3, -0.01), (1048577, 0.7, -2.5)]:
@@ -241,7 +263,7 @@ def rows():
         else:
             v = -inf
         out.append(("infinite", n, a, x, v, math.nan))
-    return [r for r in out if r is not None]
+    return out
 
 
 def main():
@@ -249,7 +271,9 @@ def main():
         os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "laguerre.tsv")
     with open(path, "w") as f:
         f.write("# region\tn\ta\tx\tvalue\tenvelope  (tools/laguerre_reference.py)\n")
-        for region, n, a, x, v, env in rows():
+        with multiprocessing.Pool() as pool:
+            computed = pool.map(compute_row, rows(), chunksize=1)
+        for region, n, a, x, v, env in [r for r in computed if r is not None]:
             f.write(f"{region}\t{n}\t{a!r}\t{x!r}\t{v!r}\t{env!r}\n")
 
 

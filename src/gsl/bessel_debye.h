@@ -51,11 +51,12 @@ long double debye_poly(const long double (&c)[N], long double q)
     return p;
 }
 
-// J_m(x) for m >= 0, x > m, debye_applies(m, sqrt(x^2 - m^2)).  The
+// Debye's sum for order ml >= 0 at xl > ml, debye_applies(ml, sqrt(xl^2 -
+// ml^2)), given the cosine ct and sine st of xl - (2 ml + 1) pi/4.  The
 // coefficients |c_kj| are the rationals of u_k rounded to long double
 // (written by tools/bessel_reference.py --coefficients; those that are
 // dyadic are exact).
-inline long double debye_J(int m, long double x)
+inline long double debye_sum(long double ml, long double xl, long double ct, long double st)
 {
     static constexpr long double e1[] = {0x8000000000000000p-66L, 0xd555555555555555p-66L};
     static constexpr long double e2[] = {0x9000000000000000p-67L, 0xcd55555555555555p-65L,
@@ -76,11 +77,6 @@ inline long double debye_J(int m, long double x)
                                          0x961ce4aa41eb851fp-53L, 0xa5cd2d031f8e38e4p-51L,
                                          0xb61d92c6e625ed09p-50L, 0xd44a3334e2fcd6eap-50L,
                                          0xfbedc70737fc1921p-51L, 0xefeea52b72456d44p-53L};
-    // sqrt(1/2), the sine and cosine of an odd multiple of pi/4 up to sign.
-    constexpr long double h = 0xb504f333f9de6484p-64L;
-
-    const long double ml = m;
-    const long double xl = x;
     const long double w = std::sqrt((xl - ml) * (xl + ml));
     const long double s = 1.0L / w;
     const long double q = (ml * s) * (ml * s);
@@ -92,6 +88,26 @@ inline long double debye_J(int m, long double x)
                                s2 * (debye_poly(e3, q) -
                                      s2 * (debye_poly(e5, q) - s2 * debye_poly(e7, q))));
 
+    // xi = theta - delta.
+    const long double delta = ml * ml / (xl + w) - ml * std::asin(ml / xl);
+    long double sd = 0.0L;
+    long double cd = 0.0L;
+    sincosl(delta, &sd, &cd);
+    const long double cxi = ct * cd + st * sd;
+    const long double sxi = st * cd - ct * sd;
+
+    const long double amplitude = std::sqrt(2.0L / (std::numbers::pi_v<long double> * w));
+    return amplitude * (cxi * A + sxi * B);
+}
+
+// J_m(x) for integer m >= 0, x > m, debye_applies(m, sqrt(x^2 - m^2)).
+inline long double debye_J(int m, long double x)
+{
+    // sqrt(1/2), the sine and cosine of an odd multiple of pi/4 up to sign.
+    constexpr long double h = 0xb504f333f9de6484p-64L;
+
+    const long double ml = m;
+    const long double xl = x;
     // theta = x - (2m+1) pi/4: cos(theta) = cos x cos(phi) + sin x sin(phi)
     // and sin(theta) = sin x cos(phi) - cos x sin(phi), with phi = (2m+1) pi/4
     // taken modulo 2 pi by m mod 4.
@@ -119,16 +135,21 @@ inline long double debye_J(int m, long double x)
         break;
     }
 
-    // xi = theta - delta.
-    const long double delta = ml * ml / (xl + w) - ml * std::asin(ml / xl);
-    long double sd = 0.0L;
-    long double cd = 0.0L;
-    sincosl(delta, &sd, &cd);
-    const long double cxi = ct * cd + st * sd;
-    const long double sxi = st * cd - ct * sd;
+    return debye_sum(ml, xl, ct, st);
+}
 
-    const long double amplitude = std::sqrt(2.0L / (std::numbers::pi_v<long double> * w));
-    return amplitude * (cxi * A + sxi * B);
+// J_nu(x) for real nu >= 0, x > nu, debye_applies(nu, sqrt(x^2 - nu^2)):
+// the offset phi = (2 nu + 1) pi/4 by its own sine and cosine in long
+// double, an error of about 2^-64 phi.
+inline long double debye_J_real(long double nu, long double x)
+{
+    long double sx = 0.0L;
+    long double cx = 0.0L;
+    sincosl(x, &sx, &cx);
+    long double sp = 0.0L;
+    long double cp = 0.0L;
+    sincosl((2.0L * nu + 1.0L) * (std::numbers::pi_v<long double> / 4.0L), &sp, &cp);
+    return debye_sum(nu, x, cx * cp + sx * sp, sx * cp - cx * sp);
 }
 
 } // namespace mathphys

@@ -7,7 +7,8 @@
 
 namespace mathphys {
 
-// ln Gamma(a + y) / Gamma(a) for a > 2^28, y >= 0, in long double.
+// ln Gamma(a + y) / Gamma(a) for a > 2^24, a + y > 2^24, in long double
+// (Stirling's series for both; the first omitted terms are below |y| a^-4 / 100).
 long double ln_gamma_ratio(long double a, long double y);
 
 // P_n^m(x) for n > 2^30, 1 <= m < n, 0 < |x| < 1, with the Condon-Shortley

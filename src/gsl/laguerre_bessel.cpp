@@ -1,0 +1,129 @@
+// L_n^a(x) for large degrees and small positive x: a Bessel form in place of
+// the recurrence, which would take 2^31 steps (17 s) at n = INT_MAX.
+//
+// Method, for n > 2^24, 0 < x < 1, -1 < a <= 4096 (bessel_form_parameter).
+// With N = n + (a + 1)/2, u(x) = e^(-x/2) x^((a+1)/2) L_n^a(x) solves exactly
+//     u'' + (N/x + (1 - a^2)/(4 x^2) - 1/4) u = 0,
+// and sqrt(xi) J_a(2 sqrt(N xi)) solves the same equation in xi without the
+// constant -1/4.  The change of variable that carries one into the other
+// matches the phases,
+//     2 sqrt(N xi) = int_0^x sqrt(N/t - 1/4) dt = 2N (phi + sin phi cos phi),
+//     sin^2 phi = x / (4N),
+// so that xi = N g^2 with g = phi + sin phi cos phi, and
+// dxi/dx = g cos phi / (2 sin phi).  In xi the equation keeps
+// (1 - a^2)/(4 xi^2) up to (1 - a^2)/(24 N xi) + O(N^-2) (since
+// x = xi (1 + xi/(12 N) + ...)), whose first part is taken into the order's
+// companion, N' = N + (1 - a^2)/(24 N).  Liouville's transformation then
+// gives, normalised by the value at x = 0,
+//     L_n^a(x) = (n + a choose n) e^(x/2) (g / (2 sin phi))^(a+1)
+//                sqrt(2 sin phi / (g cos phi)) Gamma(a + 1) (w/2)^-a J_a(w),
+//     w = 2 sqrt(N' xi) = 2 N g sqrt(1 + (1 - a^2)/(24 N^2)).
+// What remains of the equation moves the phase w by about
+// (1 + a^2) sqrt(x) N^-3/2 / 100 and less: measured against the exact
+// fixed-point recurrence at n = 2^24 + 1 for a up to 64, within 2e-15 of
+// the value (1.5e-14 where GSL's Y_nu enters, a = -1/2, x = 1e-3).  From
+// a ~ 90 on every value here is beyond the double range (|L| >= e^(8a - 709)
+// where J is not below 1e-308), and only its sign is needed: for a up to
+// 4096 the infinities had the recurrence's signs at 174 random points of
+// n = 2^24 + 1 and 2^27 + 1, hence the bound.  Where GSL's J_nu underflows
+// (J_a(w) < 1e-308, far below the turning point w = a, from a ~ 500) or
+// fails otherwise, the recurrence answers.
+// The value is formed through its logarithm: ln (n + a choose n) plus
+// ln Gamma(a + 1) is ln Gamma(n + a + 1) - ln Gamma(n + 1), by Stirling's
+// series as a difference (no two large logarithms subtracted), so that the
+// value is the infinity of its sign where it is beyond the double range.
+// J_a(w): Debye's expansion in long double (bessel_debye.h) for w > 1000
+// and 2|a| <= w, where its first omitted term is below 2e-18 of the
+// amplitude and its phase is reduced exactly; GSL's J_nu below (its series,
+// Temme's and Steed's methods, good to a few ulps there), with
+// J_{-nu} = cos(nu pi) J_nu - sin(nu pi) Y_nu for -1 < a < 0, moved from
+// the double nearest w to w itself (bessel_J below).
+#include <cmath>
+
+#include <gsl/gsl_machine.h>
+#include <gsl/gsl_sf_bessel.h>
+
+#include "bessel_debye.h"
+#include "gsl_call.h"
+#include "laguerre.h"
+#include "legendre_large.h"
+
+namespace {
+
+// pi, rounded to long double.
+constexpr long double pi = 0x1.921fb54442d18469p+1L;
+
+// The argument of J from which Debye's expansion is taken.
+constexpr long double debye_from = 1000.0L;
+
+// J_a(w) for -1 < a, 0 < w into *J; false where GSL fails.  GSL's functions
+// take w rounded to double, w_d; the first term of Taylor's series,
+// J_a'(w_d) (w - w_d) with J_a' = (a/w) J_a - J_(a+1), moves the value back
+// to w (the rounding would otherwise cost up to 2^-53 w of the phase,
+// 1.3e-13 of L at n = 2^24 + 1, a = -1/2, x = 1e-3, where J is small).
+bool bessel_J(double a, long double w, long double *J)
+{
+    if (w > debye_from && 2.0L * std::fabs(a) <= w) {
+        *J = mathphys::debye_J_real(a, w);
+        return true;
+    }
+    const auto wd = static_cast<double>(w);
+    gsl_sf_result r;
+    gsl_sf_result above; // J_(a+1)(w_d), a + 1 > 0
+    if (gsl_sf_bessel_Jnu_e(a + 1.0, wd, &above) != GSL_SUCCESS)
+        return false;
+    long double Ja = 0.0L;
+    if (a >= 0.0) {
+        if (gsl_sf_bessel_Jnu_e(a, wd, &r) != GSL_SUCCESS)
+            return false;
+        Ja = r.val;
+    } else {
+        gsl_sf_result y;
+        const double nu = -a;
+        if (gsl_sf_bessel_Jnu_e(nu, wd, &r) != GSL_SUCCESS ||
+            gsl_sf_bessel_Ynu_e(nu, wd, &y) != GSL_SUCCESS)
+            return false;
+        const long double angle = pi * nu;
+        Ja = std::cos(angle) * r.val - std::sin(angle) * y.val;
+    }
+    const long double slope = (static_cast<long double>(a) / wd) * Ja - above.val;
+    *J = Ja + slope * (w - wd);
+    return true;
+}
+
+} // namespace
+
+namespace mathphys {
+
+bool laguerre_bessel_applies(int n, double a, double x)
+{
+    return n > bessel_form_degree && x > 0.0 && x < 1.0 && a > -1.0 && a <= bessel_form_parameter;
+}
+
+double laguerre_bessel(int n, double a, double x)
+{
+    const long double la = a;
+    const long double dN = static_cast<long double>(n) + (la + 1.0L) / 2.0L;
+    const long double s = std::sqrt(static_cast<long double>(x) / (4.0L * dN)); // sin phi
+    const long double c = std::sqrt(1.0L - s * s);                              // cos phi
+    const long double g = std::asin(s) + s * c;
+    const long double w = 2.0L * dN * g * std::sqrt(1.0L + (1.0L - la * la) / (24.0L * dN * dN));
+    long double J = 0.0L;
+    if (!bessel_J(a, w, &J))
+        return laguerre_recurrence(n, a, x);
+    if (J == 0.0L)
+        return 0.0;
+    const long double ln_value = ln_gamma_ratio(static_cast<long double>(n) + 1.0L, la) +
+                                 static_cast<long double>(x) / 2.0L +
+                                 (la + 1.0L) * std::log(g / (2.0L * s)) +
+                                 0.5L * std::log(2.0L * s / (g * c)) - la * std::log(w / 2.0L) +
+                                 std::log(std::fabs(J));
+    const double sign = J < 0.0L ? -1.0 : 1.0;
+    if (ln_value > GSL_LOG_DBL_MAX)
+        return sign * HUGE_VAL;
+    if (ln_value < GSL_LOG_DBL_MIN - 40.0)
+        return sign * 0.0;
+    return sign * static_cast<double>(std::exp(ln_value));
+}
+
+} // namespace mathphys
