@@ -22,10 +22,9 @@ double laguerre_at_infinity(int n, double a, double x);
 // L_n^a(0) = (n + a choose n) for n > loop_degree_limit and finite a.
 double laguerre_at_zero(int n, double a);
 
-// The degrees beyond which, for 0 < x < 1 and -1 < a <= bessel_form_parameter,
-// the Bessel form of laguerre_bessel.cpp replaces the recurrence.
+// The degrees beyond which, for 0 < x < 1 and a > -1, the Bessel form of
+// laguerre_bessel.cpp replaces the recurrence.
 inline constexpr int bessel_form_degree = 1 << 24;
-inline constexpr double bessel_form_parameter = 4096.0;
 bool laguerre_bessel_applies(int n, double a, double x);
 
 // L_n^a(x) by that Bessel form, where laguerre_bessel_applies(n, a, x).

@@ -1,7 +1,8 @@
 // L_n^a(x) for large degrees and small positive x: a Bessel form in place of
 // the recurrence, which would take 2^31 steps (17 s) at n = INT_MAX.
 //
-// Method, for n > 2^24, 0 < x < 1, -1 < a <= 4096 (bessel_form_parameter).
+// Method, for n > 2^24, 0 < x < 1, a > -1 (laguerre.cpp has taken
+// n x <= (a + 1)/4 before, so a + 1 < 4n here).
 // With N = n + (a + 1)/2, u(x) = e^(-x/2) x^((a+1)/2) L_n^a(x) solves exactly
 //     u'' + (N/x + (1 - a^2)/(4 x^2) - 1/4) u = 0,
 // and sqrt(xi) J_a(2 sqrt(N xi)) solves the same equation in xi without the
@@ -23,11 +24,14 @@
 // fixed-point recurrence at n = 2^24 + 1 for a up to 64, within 2e-15 of
 // the value (1.5e-14 where GSL's Y_nu enters, a = -1/2, x = 1e-3).  From
 // a ~ 90 on every value here is beyond the double range (|L| >= e^(8a - 709)
-// where J is not below 1e-308), and only its sign is needed: for a up to
-// 4096 the infinities had the recurrence's signs at 174 random points of
-// n = 2^24 + 1 and 2^27 + 1, hence the bound.  Where GSL's J_nu underflows
-// (J_a(w) < 1e-308, far below the turning point w = a, from a ~ 500) or
-// fails otherwise, the recurrence answers.
+// where J is not below 1e-308), and only its sign is needed: the infinities
+// had the recurrence's signs at 174 random points of n = 2^24 + 1 and
+// 2^27 + 1 for a up to 4096, at 96 more of 2^27 + 1 for a from 4096 to
+// 40000 with w > 0.6 a, and at INT_MAX for a up to 1.5e5.  Beyond, w, at
+// most 2 sqrt(N), is below a: there where GSL's J_nu underflows
+// (J_a(w) < 1e-308, far below the turning point w = a) the value is +inf by
+// the bound below (so at 67 random points up to a = 5e8), and where GSL
+// fails otherwise the recurrence answers.
 // The value is formed through its logarithm: ln (n + a choose n) plus
 // ln Gamma(a + 1) is ln Gamma(n + a + 1) - ln Gamma(n + 1), by Stirling's
 // series as a difference (no two large logarithms subtracted), so that the
@@ -56,39 +60,49 @@ constexpr long double pi = 0x1.921fb54442d18469p+1L;
 // The argument of J from which Debye's expansion is taken.
 constexpr long double debye_from = 1000.0L;
 
-// J_a(w) for -1 < a, 0 < w into *J; false where GSL fails.  GSL's functions
+// What bessel_J found.
+enum class bessel_status { value, underflow, failed };
+
+// J_a(w) for -1 < a, 0 < w into *J; underflow where GSL finds J_a or J_(a+1)
+// below the double range, failed where GSL fails otherwise.  GSL's functions
 // take w rounded to double, w_d; the first term of Taylor's series,
 // J_a'(w_d) (w - w_d) with J_a' = (a/w) J_a - J_(a+1), moves the value back
 // to w (the rounding would otherwise cost up to 2^-53 w of the phase,
 // 1.3e-13 of L at n = 2^24 + 1, a = -1/2, x = 1e-3, where J is small).
-bool bessel_J(double a, long double w, long double *J)
+bessel_status bessel_J(double a, long double w, long double *J)
 {
     if (w > debye_from && 2.0L * std::fabs(a) <= w) {
         *J = mathphys::debye_J_real(a, w);
-        return true;
+        return bessel_status::value;
     }
     const auto wd = static_cast<double>(w);
     gsl_sf_result r;
     gsl_sf_result above; // J_(a+1)(w_d), a + 1 > 0
-    if (gsl_sf_bessel_Jnu_e(a + 1.0, wd, &above) != GSL_SUCCESS)
-        return false;
+    const int status_above = gsl_sf_bessel_Jnu_e(a + 1.0, wd, &above);
+    if (status_above == GSL_EUNDRFLW)
+        return bessel_status::underflow;
+    if (status_above != GSL_SUCCESS)
+        return bessel_status::failed;
     long double Ja = 0.0L;
     if (a >= 0.0) {
-        if (gsl_sf_bessel_Jnu_e(a, wd, &r) != GSL_SUCCESS)
-            return false;
+        const int status = gsl_sf_bessel_Jnu_e(a, wd, &r);
+        if (status == GSL_EUNDRFLW)
+            return bessel_status::underflow;
+        if (status != GSL_SUCCESS)
+            return bessel_status::failed;
         Ja = r.val;
     } else {
         gsl_sf_result y;
         const double nu = -a;
         if (gsl_sf_bessel_Jnu_e(nu, wd, &r) != GSL_SUCCESS ||
             gsl_sf_bessel_Ynu_e(nu, wd, &y) != GSL_SUCCESS)
-            return false;
+            return bessel_status::failed;
         const long double angle = pi * nu;
         Ja = std::cos(angle) * r.val - std::sin(angle) * y.val;
     }
     const long double slope = (static_cast<long double>(a) / wd) * Ja - above.val;
     *J = Ja + slope * (w - wd);
-    return true;
+    return bessel_status::value;
 }
 
 } // namespace
@@ -97,7 +111,7 @@ namespace mathphys {
 
 bool laguerre_bessel_applies(int n, double a, double x)
 {
-    return n > bessel_form_degree && x > 0.0 && x < 1.0 && a > -1.0 && a <= bessel_form_parameter;
+    return n > bessel_form_degree && x > 0.0 && x < 1.0 && a > -1.0;
 }
 
 double laguerre_bessel(int n, double a, double x)
@@ -108,15 +122,31 @@ double laguerre_bessel(int n, double a, double x)
     const long double c = std::sqrt(1.0L - s * s);                              // cos phi
     const long double g = std::asin(s) + s * c;
     const long double w = 2.0L * dN * g * std::sqrt(1.0L + (1.0L - la * la) / (24.0L * dN * dN));
+    // ln of (n + a choose n) Gamma(a + 1) and of the factors of the form
+    // apart from Gamma(a + 1) (w/2)^-a J_a(w).
+    const long double ln_rising = ln_gamma_ratio(static_cast<long double>(n) + 1.0L, la);
+    const long double ln_factors = static_cast<long double>(x) / 2.0L +
+                                   (la + 1.0L) * std::log(g / (2.0L * s)) +
+                                   0.5L * std::log(2.0L * s / (g * c));
     long double J = 0.0L;
-    if (!bessel_J(a, w, &J))
+    const bessel_status status = bessel_J(a, w, &J);
+    if (status == bessel_status::underflow && w < la) {
+        // Below the first zero j_(a,1) > a, J_a > 0, and by its product over
+        // the zeros, with sum 1/j_(a,k)^2 = 1/(4(a + 1)),
+        //   ln (Gamma(a + 1) (w/2)^-a J_a(w)) >= -(w^2 / (4(a + 1))) / (1 - (w/a)^2).
+        int sign_of_gamma = 0;
+        const long double ln_binomial = ln_rising - lgammal_r(la + 1.0L, &sign_of_gamma);
+        const long double ratio = w / la;
+        const long double ln_lower = ln_binomial + ln_factors -
+                                     (w * w / (4.0L * (la + 1.0L))) / (1.0L - ratio * ratio);
+        if (ln_lower > GSL_LOG_DBL_MAX + 1.0)
+            return HUGE_VAL;
+    }
+    if (status != bessel_status::value)
         return laguerre_recurrence(n, a, x);
     if (J == 0.0L)
         return 0.0;
-    const long double ln_value = ln_gamma_ratio(static_cast<long double>(n) + 1.0L, la) +
-                                 static_cast<long double>(x) / 2.0L +
-                                 (la + 1.0L) * std::log(g / (2.0L * s)) +
-                                 0.5L * std::log(2.0L * s / (g * c)) - la * std::log(w / 2.0L) +
+    const long double ln_value = ln_rising + ln_factors - la * std::log(w / 2.0L) +
                                  std::log(std::fabs(J));
     const double sign = J < 0.0L ? -1.0 : 1.0;
     if (ln_value > GSL_LOG_DBL_MAX)
