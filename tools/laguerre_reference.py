@@ -100,11 +100,11 @@ def row_at(region, n, a, x, envelope_is_value=False):
     return (PENDING, region, n, a, x, envelope_is_value)
 
 
-def compute_row(spec):
-    """The row of a spec from row_at, or the row itself if it is already one."""
-    if spec is None or spec[0] != PENDING:
-        return spec
-    _, region, n, a, x, envelope_is_value = spec
+def compute_row(item):
+    """The row that row_at put off, or the row itself if it is already one."""
+    if item is None or item[0] != PENDING:
+        return item
+    _, region, n, a, x, envelope_is_value = item
     if n <= 400:
         lm1, l, lp1 = laguerre_triple_exact(n, a, x)
     else:
@@ -158,12 +158,14 @@ def rows():
         out.append(row_at("large", n, a, x))
     # Beyond 2^24 with 0 < x < 1: the Bessel form, with J from GSL (its
     # argument below 1000, and -1 < a < 0 through Y) and from Debye's
-    # expansion; from a ~ 90 on the values are infinities of either sign;
-    # and the last degree of the extended recurrence there.
+    # expansion; from a ~ 90 on the values are infinities of either sign, and
+    # far below J's turning point (a = 1000, x = 10^-3), where GSL's J
+    # underflows, +inf; and the last degree of the extended recurrence there.
     for n, a, x in [(16777217, -0.5, 1e-3), (16777217, 0.5, 0.5), (16777217, 0.0, 0.3),
                     (16777217, -0.5, 0.9), (16777217, 3.0, 0.01), (16777217, 10.0, 0.7),
                     (16777217, 30.0, 0.99), (16777217, 64.0, 0.5), (16777217, -0.999, 0.5),
-                    (16777217, 100.0, 0.5), (16777217, 200.0, 0.05), (16777217, 300.0, 0.8)]:
+                    (16777217, 100.0, 0.5), (16777217, 200.0, 0.05), (16777217, 300.0, 0.8),
+                    (16777217, 1000.0, 1e-3)]:
         out.append(row_at("bessel", n, a, x))
     out.append(row_at("large", 16777216, 0.5, 0.5))
     # x < 0 at a degree beyond 2^16, with a parameter that is not a short
