@@ -321,8 +321,16 @@ def points():
         for f in fs:
             pts.append(("gsl_Pnm", n, m, math.cos(f * t0)))
             pts.append(("gsl_Pnm", n, m, -math.cos(f * t0)))
-    for n, m, x in [(2 ** 31 - 1, 20000, 0.5), (2 ** 31 - 1, 20000, -0.8), (2 ** 30 + 1, 30000, 0.1)]:
+    for n, m, x in [(2 ** 31 - 1, 20000, 0.5), (2 ** 31 - 1, 20000, -0.8), (2 ** 30 + 1, 30000, 0.1),
+                    (2 ** 30 + 1, 30000, 0.2), (2 ** 30 + 1, 30000, 0.3), (2 ** 30 + 1, 30000, 0.45),
+                    (2 ** 30 + 1, 30000, -0.35), (2 ** 30 + 1, 30000, 0.5),
+                    (2 ** 31 - 1, 40000, 0.1), (2 ** 31 - 1, 40000, 0.6),
+                    (2 ** 31 - 1, 40000, -0.25)]:
         pts.append(("gsl_Pnm", n, m, x))
+    # Just past the first zero of Langer's form (F = 2.38491, the zero of Ai
+    # at 2.38345), short of where the asymptotic form of the zeros puts it
+    # (2.3857).
+    pts.append(("gsl_Pnm", 2 ** 30 + 1, 4500, 0.9999999999910977))
     # Orders within 10^5 of the degree, from the recurrence: n - m <= 2^16,
     # where the plug-in runs the scaled recurrence too, and beyond it.
     for n, m, x in [(2 ** 31 - 1, 2 ** 31 - 1001, 0.3), (2 ** 31 - 1, 2 ** 31 - 1001, -0.7),
