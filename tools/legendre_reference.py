@@ -39,8 +39,8 @@ terminating series
 column is the amplitude of the Bessel function that P_n^m follows there,
 (n+m)!/((n-m)! k^m) sqrt(t / sin t) sqrt(J_m(k t)^2 + Y_m(k t)^2),
 k^2 = (n + 1/2)^2 - (m^2 - 1/4)/3, or |P_n^m| where that is larger (|P_n^m|
-itself beyond the double range); and for
-n - m up to 10^5 from the recurrence above.
+itself below J's turning point, k t < m, and beyond the double range); and
+for n - m up to 10^5 from the recurrence above.
 Every value is computed at 256 and at 384 bits; a row is written only when the
 two agree to 2^-200 of the magnitude.  The point set is fixed: running the
 script again writes the same file.
@@ -149,6 +149,8 @@ def near_end(n, m, x):
         t = mpmath.acos(xm)
         k = mpmath.sqrt((n + mpf(1) / 2) ** 2 - (m * m - mpf(1) / 4) / 3)
         z = k * t
+        if z < m:
+            return +hi, abs(hi)  # below J_m's turning point, no zero nearby
         amplitude = (mpmath.exp(mpmath.loggamma(n + m + 1) - mpmath.loggamma(n - m + 1) - m * mpmath.log(k)) *
                      mpmath.sqrt(t / mpmath.sin(t)) * mpmath.hypot(mpmath.besselj(m, z), mpmath.bessely(m, z)))
         return +hi, max(abs(hi), amplitude)
@@ -307,7 +309,8 @@ def points():
                     (2 ** 31 - 1, 2, -0.999999999999), (2 ** 31 - 1, 1, 0.999999999996),
                     (1500000001, 10, 1.0 - 1e-13), (2 ** 30 + 1, 20, -1.0 + 1e-12),
                     (2 ** 31 - 1, 34, -0.9999999999999), (2 ** 30 + 1, 35, 1.0 - 2.0 ** -53),
-                    (2 ** 31 - 1, 35, 1.0 - 2.0 ** -53)]:
+                    (2 ** 31 - 1, 35, 1.0 - 2.0 ** -53), (1105000001, 35, 1.0 - 2.0 ** -53),
+                    (2 ** 31 - 1, 2, 0.9999999999973), (2 ** 31 - 1, 3, 0.9999999999985)]:
         pts.append(("gsl_Pnm", n, m, x))
     # Orders whose values are beyond the double range at every such x, on
     # both sides of the turning point sin t0 = sqrt(m^2 - 1/4) / (n + 1/2)
@@ -327,10 +330,11 @@ def points():
                     (2 ** 31 - 1, 40000, 0.1), (2 ** 31 - 1, 40000, 0.6),
                     (2 ** 31 - 1, 40000, -0.25)]:
         pts.append(("gsl_Pnm", n, m, x))
-    # Just past the first zero of Langer's form (F = 2.38491, the zero of Ai
-    # at 2.38345), short of where the asymptotic form of the zeros puts it
-    # (2.3857).
-    pts.append(("gsl_Pnm", 2 ** 30 + 1, 4500, 0.9999999999910977))
+    # On both sides of the first zero of Langer's form (F = 2.38312, 2.38304
+    # and 2.38491, the zero of Ai at 2.38345), where the asymptotic form of
+    # the zeros would put it at 2.38265.
+    for m, x in [(4394, 0.9999999999915103), (5461, 0.999999999986911), (4500, 0.9999999999910977)]:
+        pts.append(("gsl_Pnm", 2 ** 30 + 1, m, x))
     # Orders within 10^5 of the degree, from the recurrence: n - m <= 2^16,
     # where the plug-in runs the scaled recurrence too, and beyond it.
     for n, m, x in [(2 ** 31 - 1, 2 ** 31 - 1001, 0.3), (2 ** 31 - 1, 2 ** 31 - 1001, -0.7),
