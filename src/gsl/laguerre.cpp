@@ -42,6 +42,9 @@
 //       n = 2 10^6, a = 2.54, x = 2.2e-308, where L is within 1e-300 of
 //       L_n^a(0)).  The closed form at 0 below times the series of the
 //       polynomial about 0, whose terms fall by at least 4k (laguerre_zero.cpp).
+//   n > 2^24, 0 < x < 1, a > -1 (beyond the region above) : inside GSL's
+//       large-degree region, where the recurrence in its place would take
+//       up to 17 s, a Bessel form of the polynomial (laguerre_bessel.cpp).
 // Elsewhere the result is GSL's, bit for bit.
 //
 // Beyond degree 2^24, where each of GSL's loops and the recurrence take a

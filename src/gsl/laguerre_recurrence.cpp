@@ -14,8 +14,10 @@
 // The term k (k + a) l_{k-1} needs only the value of the step before, so the
 // path from one value to the next is one product and two sums.
 //   n <= 2^24, and beyond it |x| < 1 (where the double recurrence loses
-//       1e-6 near x = 0) or a and x both above 2^100 in size and within the
-//       factors above of each other : in the x87 extended format (64-bit
+//       1e-6 near x = 0; for 0 < x < 1 laguerre_bessel.cpp answers first,
+//       so only a fallback and x < 0 where GSL's sum fails come here) or a
+//       and x both above 2^100 in size and within the factors above of each
+//       other : in the x87 extended format (64-bit
 //       significand): an error of a few n 2^-64 of the local magnitude,
 //       below 1e-12 of it up to n ~ 10^7.  k! takes the exact integer
 //       (k + 1)(k + 2) < 2^63 every second step, one rounding each, so its
