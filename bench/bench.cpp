@@ -392,8 +392,8 @@ void register_all()
     add_row("gsl_Lna", "n = 2^24 + 1, a = 0.5, x = 0.5 (Bessel form)", raw_Lna, 16777217, 0.5, 0.5);
     add_row("gsl_Lna", "n = 2^31 - 1, a = -0.5, x = 0.9 (Bessel form, Debye)", raw_Lna, INT_MAX,
             -0.5, 0.9);
-    add_row("gsl_Lna", "n = 2^24 + 1, a = 1e31, x = 2e31 (recurrence beyond 2^24)", raw_Lna,
-            16777217, 1e31, 2e31);
+    add_row("gsl_Lna", "n = 2^24 + 1, a = x = 1e31 (recurrence beyond 2^24)", raw_Lna, 16777217,
+            1e31, 1e31);
     add_row("gsl_Lna", "n = 3, a = 1e20, x = -1 (large parameter)", raw_Lna, 3, 1e20, -1.0);
     add_row("gsl_Lna", "n = 65537, a = -1e27, x = 0 (closed form)", raw_Lna, 65537, -1e27, 0.0);
 

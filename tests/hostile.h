@@ -106,8 +106,8 @@ inline std::vector<value> hostile_values()
 //       or the plug-in's own recurrence where GSL's forms are unsound, which
 //       also replaces GSL's fast large-degree form (n steps of 2.3 ns: 2.5 s
 //       at n = 2^30, 5 s at INT_MAX; of about 8 ns in long double where
-//       |a| or |x| is above 2^100 and no term dominates: about 17 s at
-//       INT_MAX).  Where the value is certainly beyond the double range (x < 0
+//       |a| or |x| is above 2^100 and a - x is within about
+//       45 sqrt(n (n + |a|)) + 2n of zero: about 17 s at INT_MAX).  Where the value is certainly beyond the double range (x < 0
 //       with a large top term, x beyond 1.1 (4n + 2a + 3)), and for
 //       0 < x < 1 (the Bessel form), the answer is immediate, but the list
 //       keeps them.

@@ -242,6 +242,20 @@ def rows():
                 sign = 1 if a > 0 or n % 2 == 0 else -1
             assert lnbound > 1000
         out.append(("range", n, a, x, sign * math.inf, math.inf))
+    # Beyond 2^24 with a and x of one size, where the product of the first
+    # coefficients 2k + 1 + a - x leads: with G = |a - x| - 2n - 1 and
+    # n (n + |a|) <= 2^-11 G^2 every ratio L_k / L_(k-1) times k stays within
+    # 2^-10 of its coefficient, so L_n has the sign of (a - x)^n and a size
+    # of at least (G/2)^n / n!.
+    for n, a, x in [(16777217, 1e31, 2e31), (16777218, 1e31, 2e31), (16777217, 3e200, 1e200),
+                    (16777217, 1e200, 3e200)]:
+        with mpmath.workprec(200):
+            N, A, X = mpmath.mpf(n), mpmath.mpf(a), mpmath.mpf(x)
+            G = abs(A - X) - 2 * N - 1
+            assert G > 0 and N * (N + abs(A)) <= G * G / 2**11
+            assert N * mpmath.log(G / 2) - mpmath.loggamma(N + 1) > 1000
+            sign = 1 if a > x or n % 2 == 0 else -1
+        out.append(("range", n, a, x, sign * math.inf, math.inf))
 
     # 0 < n x <= (a + 1) / 4 beyond degree 2^16, where GSL's recurrence loses
     # about n^2 eps / 20: L_n^a(0) times the series about 0.

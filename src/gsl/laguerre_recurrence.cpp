@@ -16,8 +16,9 @@
 //   n <= 2^24, and beyond it |x| < 1 (where the double recurrence loses
 //       1e-6 near x = 0; for 0 < x < 1 laguerre_bessel.cpp answers first,
 //       so only a fallback and x < 0 where GSL's sum fails come here) or a
-//       and x both above 2^100 in size and within the factors above of each
-//       other : in the x87 extended format (64-bit
+//       or x above 2^100 in size with none of the three rules below (a - x
+//       within about 45 sqrt(n (n + |a|)) + 2n of zero) : in the x87
+//       extended format (64-bit
 //       significand): an error of a few n 2^-64 of the local magnitude,
 //       below 1e-12 of it up to n ~ 10^7.  k! takes the exact integer
 //       (k + 1)(k + 2) < 2^63 every second step, one rounding each, so its
@@ -34,6 +35,15 @@
 //       (n + a choose n), at least ((|a| - n) / n)^n in size, dominates
 //       (ratios below e^r - 1, r = n |x| / (|a| - n) <= 2^-10): +inf for
 //       a > 0 and (-1)^n inf for a < 0.
+//   n > 2^24, G = |a - x| - 2n - 1 > 0, n (n + |a|) <= 2^-11 G^2 : every
+//       coefficient c_k = 2k + 1 + a - x has the sign of a - x and |c_k| >= G,
+//       and |k (k + a)| <= n (n + |a|); by induction the ratios
+//       r_k = l_k / l_(k-1) = c_(k-1) - (k - 1)(k - 1 + a) / r_(k-1) stay
+//       within 2^-10 of c_(k-1) (|r| >= G/2 makes the second term at most
+//       2 n (n + |a|) / G <= 2^-10 G), so L_n = prod r_k / n! has the sign
+//       of (a - x)^n and a size of at least (G/2)^n / n! > 22^n: the
+//       infinity of that sign.  (For |a|, |x| beyond 2^170 this leaves
+//       only a = x itself to the recurrence.)
 //   n > 2^24, |a| <= 2^100, 1 <= |x| <= 2^100 : in double, k! multiplied by
 //       k + 1 each step: a step costs about 2.3 ns, so that the degree
 //       2^31 - 1 takes 5 s; the error is of order sqrt(n) 2^-53 (about 1e-11
@@ -84,6 +94,7 @@ constexpr double fast_argument_limit = 0x1p100;
 // The margins of the dominant top and bottom terms (see Method).
 constexpr double top_term_margin = 0x1p10;
 constexpr double bottom_term_margin = 0x1p11;
+constexpr long double product_margin = 0x1p11L;
 
 // The bound on the values and the powers of two that bring them back below it
 // (see Range).
@@ -213,6 +224,12 @@ double laguerre_recurrence(int n, double a, double x)
             return odd && x > 0.0 ? -infinity : infinity;
         if (std::fabs(a) >= bottom_term_margin * dn * std::fmax(std::fabs(x), dn))
             return odd && a < 0.0 ? -infinity : infinity;
+        // The product of the first coefficients, (a - x)^n / n! in effect.
+        // In long double, where neither square below can overflow.
+        const long double gap = std::fabs(static_cast<long double>(a) - x) - (2.0L * dn + 1.0L);
+        if (gap > 0.0L &&
+            (static_cast<long double>(dn) * (dn + std::fabs(a))) * product_margin <= gap * gap)
+            return odd && a < x ? -infinity : infinity;
         if (std::fabs(a) <= fast_argument_limit && std::fabs(x) <= fast_argument_limit &&
             std::fabs(x) >= 1.0)
             return division_free_recurrence(n, a, x);
