@@ -107,10 +107,11 @@ inline std::vector<value> hostile_values()
 //       also replaces GSL's fast large-degree form (n steps of 2.3 ns: 2.5 s
 //       at n = 2^30, 5 s at INT_MAX; of about 8 ns in long double where
 //       |a| or |x| is above 2^100 and a - x is within about
-//       45 sqrt(n (n + |a|)) + 2n of zero: about 17 s at INT_MAX).  Where the value is certainly beyond the double range (x < 0
-//       with a large top term, x beyond 1.1 (4n + 2a + 3)), and for
-//       0 < x < 1 (the Bessel form), the answer is immediate, but the list
-//       keeps them.
+//       45 sqrt(n (n + |a|)) + 2n of zero: about 17 s at INT_MAX).  Where
+//       the value is certainly beyond the double range (x < 0 with a large
+//       top term, x beyond 1.1 (4n + 2a + 3), a product of coefficients
+//       that leads), and for 0 < x < 1 (the Bessel form), the answer is
+//       immediate, but the list keeps them.
 inline bool known_slow(const char *name, const std::vector<value> &args)
 {
     constexpr long long huge = 1LL << 24;
