@@ -8,7 +8,7 @@
 namespace mathphys {
 
 // ln Gamma(a + y) / Gamma(a) for a > 2^24, a + y > 2^24, in long double
-// (Stirling's series for both; the first omitted terms are below |y| a^-4 / 100).
+// (Stirling's series for both; the first omitted terms are below 1/(360 a^3)).
 long double ln_gamma_ratio(long double a, long double y);
 
 // P_n^m(x) for n > 2^30, 1 <= m < n, 0 < |x| < 1, with the Condon-Shortley
