@@ -43,6 +43,7 @@
 // J_{-nu} = cos(nu pi) J_nu - sin(nu pi) Y_nu for -1 < a < 0, moved from
 // the double nearest w to w itself (bessel_J below).
 #include <cmath>
+#include <numbers>
 
 #include <gsl/gsl_machine.h>
 #include <gsl/gsl_sf_bessel.h>
@@ -55,7 +56,7 @@
 namespace {
 
 // pi, rounded to long double.
-constexpr long double pi = 0x1.921fb54442d18469p+1L;
+constexpr long double pi = std::numbers::pi_v<long double>;
 
 // The argument of J from which Debye's expansion is taken.
 constexpr long double debye_from = 1000.0L;

@@ -53,6 +53,7 @@
 //             sign is wrong only on that fraction of the points next to a
 //             zero.
 #include <cmath>
+#include <numbers>
 
 #include <gsl/gsl_machine.h>
 #include <gsl/gsl_sf_bessel.h>
@@ -70,9 +71,9 @@ constexpr int bessel_form_order = 4096;
 // Degrees n - m up to which the scaled recurrence gives the sign.
 constexpr int recurrence_steps = 1 << 16;
 
-// pi and pi/4, rounded to long double.
-constexpr long double pi = 0x1.921fb54442d18469p+1L;
-constexpr long double pi_4 = 0x1.921fb54442d18469p-1L;
+// pi rounded to long double, and pi/4.
+constexpr long double pi = std::numbers::pi_v<long double>;
+constexpr long double pi_4 = pi / 4.0L;
 
 // (2/3) |a_k|^(3/2) for the first five zeros a_k of the Airy function Ai,
 // from mpmath at 128 bits (airyaizero).  Beyond them the asymptotic form

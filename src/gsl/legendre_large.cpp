@@ -25,15 +25,17 @@
 #include "legendre_large.h"
 
 #include <cmath>
+#include <numbers>
 
 #include <gsl/gsl_machine.h>
 
 namespace {
 
-// ln 2 and ln sqrt(pi), pi/4, rounded to long double.
+// ln 2 and ln sqrt(pi) rounded to long double, and pi/4 (the correctly
+// rounded pi, divided exactly by 4).
 constexpr long double ln2 = 0x1.62e42fefa39ef358p-1L;
 constexpr long double ln_sqrt_pi = 0x1.250d048e7a1bd0bep-1L;
-constexpr long double pi_4 = 0x1.921fb54442d18469p-1L;
+constexpr long double pi_4 = std::numbers::pi_v<long double> / 4.0L;
 
 // Terms of the expansion: at most this many, stopping once |u_k| is below
 // 2^-66 (the largest u_k is u_0 = 1).
