@@ -69,6 +69,18 @@ def every_binade(rng, per):
     return out
 
 
+def x_shared(v):
+    """The classes that the sweeps over every x share, for v = |x|: the
+    zeros, the infinities and the binades below 2^-26; None for the rest."""
+    if v == 0:
+        return "x = ±0"
+    if math.isinf(v):
+        return "x = ±∞"
+    if v < EPS26:
+        return "0 < |x| < 2^−26"
+    return None
+
+
 SPECIAL_X = [0.0, -0.0, TINY, -TINY, DBL_MIN, -DBL_MIN, 1.0, -1.0, 0.5, -0.5,
              DBL_MAX, -DBL_MAX, INF, -INF]
 
@@ -218,12 +230,8 @@ def regions(s=1.0):
     # --- Hn
     def x_hermite(n, x):
         a = abs(x)
-        if a == 0:
-            return "x = ±0"
-        if math.isinf(a):
-            return "x = ±∞"
-        if a < EPS26:
-            return "0 < |x| < 2^−26"
+        if (shared := x_shared(a)) is not None:
+            return shared
         if a * a < 2 * n + 1:
             return "2^−26 ≤ |x| < √(2n+1) (oscillation)"
         return "√(2n+1) ≤ |x| ≤ DBL_MAX (beyond the largest zero)"
@@ -280,12 +288,8 @@ def regions(s=1.0):
     # --- Tn
     def x_cheb(n, x):
         a = abs(x)
-        if a == 0:
-            return "x = ±0"
-        if math.isinf(a):
-            return "x = ±∞"
-        if a < EPS26:
-            return "0 < |x| < 2^−26"
+        if (shared := x_shared(a)) is not None:
+            return shared
         if a < 1:
             return "2^−26 ≤ |x| < 1"
         if a == 1:
@@ -403,13 +407,8 @@ def regions(s=1.0):
 
     # --- gsl_Lna, n >= 0, a > -1, every x
     def x_lag(n, a, x):
-        v = abs(x)
-        if v == 0:
-            return "x = ±0"
-        if math.isinf(v):
-            return "x = ±∞"
-        if v < EPS26:
-            return "0 < |x| < 2^−26"
+        if (shared := x_shared(abs(x))) is not None:
+            return shared
         if x < 0:
             return "x ≤ −2^−26"
         if x <= 4 * n + 2 * max(a, 0) + 10:
