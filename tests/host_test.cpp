@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -698,11 +699,21 @@ TEST(Command, StopsAtTheFirstFailedWrite)
 
 TEST(Command, SaysItReadsATerminalWhenStartedWithoutCalls)
 {
+    // A minimal root (a chroot or container without devpts) has no
+    // pseudo-terminals: nothing to test there.
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
+    if (master < 0) {
+        GTEST_SKIP() << "no pseudo-terminal here (posix_openpt: " << std::strerror(errno)
+                     << "; is /dev/pts mounted?)";
+    }
     ASSERT_EQ(grantpt(master), 0);
     ASSERT_EQ(unlockpt(master), 0);
     const std::string terminal = ptsname(master);
+    if (access(terminal.c_str(), R_OK | W_OK) != 0) {
+        close(master);
+        GTEST_SKIP() << "no pseudo-terminal here (" << terminal << ": " << std::strerror(errno)
+                     << "; is /dev/pts mounted?)";
+    }
     std::FILE *out = std::tmpfile();
     std::FILE *err = std::tmpfile();
     ASSERT_NE(out, nullptr);

@@ -113,8 +113,9 @@ functions=$("$p/bin/mathphys" --list | sed -n 's/^  \([A-Za-z_0-9]*\)(.*/\1(/p' 
   || fail "completion inside a quote: $(complete_words "'gsl_P")"
 [ "$(complete_words --ta)" = --table ] || fail "completion of --ta: $(complete_words --ta)"
 [ "$(complete_words --v)" = --version ] || fail "completion of --v: $(complete_words --v)"
+options=$(complete_words -)
 for o in --lib --table --parametric --range --svg --list --help; do
-  complete_words - | grep -qx -- "$o" || fail "the completion does not offer $o"
+  grep -qx -- "$o" <<<"$options" || fail "the completion does not offer $o"
 done
 [ "$(cd "$p/bin" && complete_words --lib math)" = mathphys ] || fail "no file names after --lib"
 [ -z "$(complete_words --range '')" ] || fail "completion offers words for --range"

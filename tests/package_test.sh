@@ -118,7 +118,7 @@ harden() { # BINARY [OBJECTS LINKED IN...]
   if ! cet_marked "$@"; then flags+=(--nocfprotection); fi
   hardening-check -v "${flags[@]}" "$bin" >"$work/hardening.txt" 2>&1 || true
   if grep -q 'Fortify Source functions: no, only unprotected functions found!' "$work/hardening.txt" \
-     && ! sed -n 's/^[[:space:]]*unprotected: //p' "$work/hardening.txt" | grep -qvxE 'memset|memcpy|memmove'; then
+     && [ -z "$(sed -n '/^[[:space:]]*unprotected: /{s///;/^\(memset\|memcpy\|memmove\)$/!p;}' "$work/hardening.txt")" ]; then
     flags+=(--nofortify)
   fi
   hardening-check "${flags[@]}" "$bin" >"$work/hardening.txt" 2>&1 \
@@ -127,7 +127,7 @@ harden() { # BINARY [OBJECTS LINKED IN...]
 }
 # No compiler's name left in the binaries (.comment), as dh_strip leaves them.
 for b in "$r/usr/bin/mathphys" "$r/usr/lib/$multiarch/mathphys/libmathphys.so"; do
-  if readelf -S "$b" | grep -q ' \.comment '; then fail "$b has a .comment section"; fi
+  if grep -q ' \.comment ' <<<"$(readelf -S "$b")"; then fail "$b has a .comment section"; fi
 done
 case $hardening in
   all | unfortified)
@@ -147,8 +147,8 @@ fi
 # directory; its version; the C host with the packaged plug-in.
 out=$("$r/usr/bin/mathphys" 'Hn(3, 2)') || fail "packaged command failed: $out"
 [ "$out" = 'Hn(3, 2) = 40' ] || fail "packaged command printed '$out'"
-[ "$("$r/usr/bin/mathphys" --version | head -1)" = "mathphys ${version%-*}" ] \
-  || fail "packaged --version: $("$r/usr/bin/mathphys" --version | head -1)"
+packaged_version=$("$r/usr/bin/mathphys" --version | sed -n 1p)
+[ "$packaged_version" = "mathphys ${version%-*}" ] || fail "packaged --version: $packaged_version"
 "$c_host" "$r/usr/lib/$multiarch/mathphys/libmathphys.so" | diff -u "$c_expected" - \
   || fail "the C host with the packaged plug-in"
 
