@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 CONFIGURE = -DMATHPHYS_WERROR=$(WERROR) $(CMAKE_FLAGS)
 PREFIX ?= $(HOME)/.local
 
-.PHONY: all deps deps-test build demo install test test-release test-asan test-tsan fuzz fuzz-merge lint bench accuracy mutate clean
+.PHONY: all deps deps-test build demo install test test-release test-asan test-tsan fuzz fuzz-merge lint bench time-search accuracy mutate clean
 
 all: build
 
@@ -97,6 +97,16 @@ bench:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DMATHPHYS_BENCH=ON $(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS) --target mathphys_bench
 	$(BUILD)/bin/mathphys_bench $(BENCH_FLAGS) --markdown=$(BUILD)/benchmarks.md
+
+# A random search for the slowest calls of Hn, gsl_Pn, gsl_Pnm and gsl_Lna
+# over every degree up to INT_MAX (bench/time_search.cpp).
+SEARCH_FLAGS ?= --calls 100000 --top 20
+
+time-search:
+	@scripts/install-deps build bench
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DMATHPHYS_BENCH=ON $(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target mathphys_time_search
+	$(BUILD)/bin/mathphys_time_search $(SEARCH_FLAGS)
 
 # Largest and mean error in ulps of all twelve functions against mpmath; the
 # table replaces its section of docs/accuracy.md.
