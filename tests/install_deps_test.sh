@@ -83,7 +83,7 @@ FAKE_UID=1000 PATH="$work/nosudo" INSTALLED="$INSTALLED" "$src/scripts/install-d
 [ "$status" -eq 1 ] || fail "without root and sudo the exit status was $status, not 1: $(cat "$work/err")"
 [ ! -s "$log" ] || fail "without root and sudo a command ran"
 [ ! -s "$work/out" ] || fail "without root and sudo it wrote to standard output"
-grep -qx '  apt-get install g++ libgsl-dev libbenchmark-dev' "$work/err" ||
+grep -qx '  apt-get update && apt-get install g++ libgsl-dev libbenchmark-dev' "$work/err" ||
   fail "without root and sudo the message lacks the apt-get line: $(cat "$work/err")"
 grep -q 'as root' "$work/err" || fail "the message does not say to run it as root: $(cat "$work/err")"
 echo "install-deps: nothing installed when present, only the group's packages otherwise;" \
