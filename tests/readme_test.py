@@ -1,9 +1,10 @@
-"""Runs the examples of README.md as written and compares what they print.
+"""Runs the examples of README.md and docs/*.md as written and compares what
+they print.
 
     python3 readme_test.py SOURCE_DIR BUILD_DIR SCRATCH_DIR
 
-The README, examples/ and include/ are copied into SCRATCH_DIR, with build/
-pointing at BUILD_DIR, and every fenced block runs from there:
+The README, docs/, examples/ and include/ are copied into SCRATCH_DIR, with
+build/ pointing at BUILD_DIR, and every fenced block runs from there:
 - an `sh` block holds commands, each on a line starting with "$ ", and after
   each the lines it prints (standard output and standard error together);
   one bash runs the whole block;
@@ -11,6 +12,11 @@ pointing at BUILD_DIR, and every fenced block runs from there:
 - a block right after a line `<!-- not run: REASON -->` is skipped.
 In expected output "..." stands for any text, and tabs count as the spaces
 they expand to.  Every SVG picture the blocks write must be well-formed XML.
+
+In a table row, a code span that reads like the command's output for one
+call, `NAME(ARGS) = VALUE`, is an example: build/bin/mathphys 'NAME(ARGS)'
+must print exactly that line.  The README's table holds one such example
+for every function that `mathphys --list` shows.
 """
 
 import doctest
@@ -23,6 +29,9 @@ import xml.etree.ElementTree as ET
 
 FENCE = re.compile(r"^```(\w*)\s*$")
 SKIP = re.compile(r"^<!-- not run: .+ -->$")
+CODE = re.compile(r"`([^`]+)`")
+EXAMPLE = re.compile(r"^([A-Za-z_]\w*)\(.*\) = \S+$")
+LISTED = re.compile(r"^  ([A-Za-z_]\w*)\(", re.M)
 
 
 def blocks(text):
@@ -46,6 +55,37 @@ def blocks(text):
         i += 1
         out.append((lang, start, body, bool(SKIP.match(prev))))
     return out
+
+
+def table_examples(text, document):
+    """(place, function name, call, expected line) of every example in a table row."""
+    out = []
+    for number, line in enumerate(text.split("\n"), 1):
+        if not line.startswith("|"):
+            continue
+        for span in CODE.findall(line.replace("\\|", "|")):
+            m = EXAMPLE.match(span)
+            if m:
+                out.append((f"{document}:{number}", m.group(1), span.rsplit(" = ", 1)[0], span))
+    return out
+
+
+def run_examples(examples, scratch):
+    """Each example's call through the command, all in one run."""
+    if not examples:
+        return []
+    command = os.path.join(scratch, "build", "bin", "mathphys")
+    r = subprocess.run([command, "--"] + [call for _, _, call, _ in examples], cwd=scratch,
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
+                       timeout=120)
+    printed = r.stdout.decode("utf-8", "replace").split("\n")
+    errors = []
+    for k, (where, _, call, expected) in enumerate(examples):
+        got = printed[k] if k < len(printed) else "(nothing)"
+        if got != expected:
+            errors.append(f"{where}: the example says\n  {expected}\nbut mathphys '{call}' prints\n"
+                          f"  {got}\n{r.stderr.decode('utf-8', 'replace')}")
+    return errors
 
 
 def matches(expected, actual):
@@ -88,7 +128,8 @@ def run_sh(body, where, scratch):
 
 def run_python(body, where, scratch):
     parser = doctest.DocTestParser()
-    test = parser.get_doctest("\n".join(body), {"__name__": "readme"}, where, "README.md", 0)
+    test = parser.get_doctest("\n".join(body), {"__name__": "readme"}, where,
+                             where.rsplit(":", 1)[0], 0)
     runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
     out = []
     cwd = os.getcwd()
@@ -114,31 +155,50 @@ def main():
     shutil.rmtree(scratch, ignore_errors=True)
     os.makedirs(scratch)
     shutil.copy(os.path.join(source, "README.md"), scratch)
-    for d in ("examples", "include"):
+    for d in ("docs", "examples", "include"):
         shutil.copytree(os.path.join(source, d), os.path.join(scratch, d))
     os.symlink(build, os.path.join(scratch, "build"))
 
-    with open(os.path.join(source, "README.md"), encoding="utf-8") as f:
-        text = f.read()
+    documents = ["README.md"] + sorted(os.path.join("docs", name)
+                                       for name in os.listdir(os.path.join(source, "docs"))
+                                       if name.endswith(".md"))
     errors = []
-    ran = 0
-    for lang, line, body, skipped in blocks(text):
-        where = f"README.md:{line}"
-        if skipped or lang not in ("sh", "python"):
-            continue
-        ran += 1
-        errors += (run_sh if lang == "sh" else run_python)(body, where, scratch)
+    ran = {}
+    examples = []
+    for document in documents:
+        with open(os.path.join(source, document), encoding="utf-8") as f:
+            text = f.read()
+        ran[document] = 0
+        for lang, line, body, skipped in blocks(text):
+            where = f"{document}:{line}"
+            if skipped or lang not in ("sh", "python"):
+                continue
+            ran[document] += 1
+            errors += (run_sh if lang == "sh" else run_python)(body, where, scratch)
+        examples += table_examples(text, document)
+    errors += run_examples(examples, scratch)
+    listing = subprocess.run([os.path.join(scratch, "build", "bin", "mathphys"), "--list"],
+                             stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, timeout=60)
+    exported = LISTED.findall(listing.stdout.decode("utf-8", "replace"))
+    shown = {name for where, name, _, _ in examples if where.startswith("README.md:")}
+    if not exported:
+        errors.append("mathphys --list shows no function")
+    missing = [name for name in exported if name not in shown]
+    if missing:
+        errors.append("README.md: the function table has no example of " + ", ".join(missing))
     for name in sorted(os.listdir(scratch)):
         if name.endswith(".svg"):
             try:
                 ET.parse(os.path.join(scratch, name))
             except ET.ParseError as e:
                 errors.append(f"{name}: not well-formed XML: {e}")
-    if ran == 0:
+    if ran["README.md"] == 0:
         errors.append("no block of README.md was run")
     for e in errors:
         print(e, end="\n\n")
-    print(f"readme: {ran} blocks run, {len(errors)} failures")
+    blocks_run = sum(ran.values())
+    print(f"readme: {blocks_run} blocks run ({ran['README.md']} of README.md), "
+          f"{len(examples)} table examples, {len(errors)} failures")
     return 1 if errors else 0
 
 

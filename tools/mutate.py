@@ -53,6 +53,7 @@ AREAS = [
     ("cmake/", "build and package"),
     ("CMakeLists.txt", "build and package"),
     ("Makefile", "build and package"),
+    ("scripts/", "build and package"),
 ]
 
 KINDS = {"comparison", "constant", "grouping", "guard", "loop-bound", "argument-order",
