@@ -69,6 +69,23 @@ namespace {
 // int.
 constexpr int recurrence_degree_limit = 1 << 30;
 
+// GSL's recurrence runs n - m steps; beyond this many (about 0.4 ms) the
+// forms of legendre_large.cpp and legendre_ends.cpp take the call.
+constexpr long long recurrence_steps_limit = 1 << 17;
+
+// Near x = +-1 GSL's recurrence loses digits with the square of the degree
+// (measured: 1e-11 of the value at n = 1000, 1e-9 at 10^4, 1e-7 at 10^5 for
+// 1 - |x| = 2^-53); from this degree on, for sqrt(1 - x^2) <= 1/100 and
+// m^2 <= n/4, the Bessel form takes its place.
+constexpr int near_end_degree = 2000;
+constexpr double near_end_order_degree = 0.25;
+
+bool near_end(double x)
+{
+    const double a = std::fabs(x);
+    return a < 1.0 && (1.0 - a) * (1.0 + a) <= 1e-4;
+}
+
 // ln 2 and ln sqrt(pi), rounded to long double.
 constexpr long double ln2_ld = 0x1.62e42fefa39ef358p-1L;
 constexpr long double ln_sqrt_pi_ld = 0x1.250d048e7a1bd0bep-1L;
@@ -150,13 +167,38 @@ MATHPHYS_EXPORT value gsl_Pnm(int nargs, const value *arg, void *)
             return mathphys::result(0.0);
         if (m != 0 && x == 0.0)
             return mathphys::result(legendre_at_zero(n, m));
+        // P_n^m(-x) = (-1)^(n+m) P_n^m(x), as below.
+        const double reflect = (x < 0.0 && (n - m) % 2 != 0) ? -1.0 : 1.0;
         double value = 0.0;
-        if (m != 0 && mathphys::legendre_large_degree(n, m, x, &value))
-            return mathphys::result(value);
+        if (m != 0 && mathphys::legendre_large_degree(n, m, std::fabs(x), &value))
+            return mathphys::result(reflect * value);
         if (m != 0)
             return mathphys::result(mathphys::legendre_near_ends(n, m, x));
         // P_n^0 = P_n, which GSL evaluates without the recurrence.
         return mathphys::result(legendre_P(n, x));
+    }
+    const long long steps = static_cast<long long>(n) - m;
+    if (steps > recurrence_steps_limit) {
+        // Beyond 2^17 steps of GSL's recurrence: the expansion in the degree,
+        // then the Bessel form, in time independent of the degree.
+        if (x == 1.0 || x == -1.0)
+            return mathphys::result(m != 0 ? 0.0 : (x < 0.0 && n % 2 != 0) ? -1.0 : 1.0);
+        if (x == 0.0)
+            return mathphys::result(legendre_at_zero(n, m));
+        // P_n^m(-x) = (-1)^(n+m) P_n^m(x): the angle acos |x| <= pi/2 halves
+        // the rounding that the phase (n + 1/2) t carries.
+        const double reflect = (x < 0.0 && steps % 2 != 0) ? -1.0 : 1.0;
+        double value = 0.0;
+        if (mathphys::legendre_large_degree(n, m, std::fabs(x), &value) ||
+            mathphys::legendre_bessel_form(n, m, std::fabs(x), &value) ||
+            mathphys::legendre_overflow_sign(n, m, std::fabs(x), &value))
+            return mathphys::result(reflect * value);
+    } else if (n >= near_end_degree && near_end(x) &&
+               static_cast<double>(m) * m <= near_end_order_degree * n) {
+        // GSL's recurrence loses digits near +-1 (see Method).
+        double value = 0.0;
+        if (mathphys::legendre_bessel_form(n, m, x, &value))
+            return mathphys::result(value);
     }
     if (m != 0 && mathphys::legendre_sectoral_underflows(m, x))
         return mathphys::result(mathphys::legendre_scaled(n, m, x));
