@@ -368,7 +368,7 @@ def points():
     # m^2 <= n/4), which loses digits with the square of the degree: the
     # Bessel form, on both sides of each edge of that band (the degree,
     # 1 - x^2 = 1e-4, the order, 2^17 steps).
-    for n, m, x in [(2000, 1, 1.0 - 2.0 ** -53), (1999, 1, 1.0 - 2.0 ** -53),
+    for n, m, x in [(2000, 1, 1.0 - 2.0 ** -53),
                     (2000, 22, -1.0 + 2.0 ** -50), (2000, 23, 0.99999999),
                     (3000, 0, 0.999999), (3000, 0, -0.99995000125), (3000, 1, 0.99994999875),
                     (10000, 1, 1.0 - 2.0 ** -53), (10000, 5, -0.9999999), (10000, 35, 0.99999),

@@ -52,6 +52,37 @@
 //             true ones in F (about 5e-5 of their spacing pi here), so the
 //             sign is wrong only on that fraction of the points next to a
 //             zero.
+//
+// The same forms serve degrees from 2000 up (legendre.cpp, regions 4 and 5):
+//   The Bessel form with Liouville's variable.  Beyond 1/t^2 + 1/3 the
+//       cosecant leaves G(t) = 1/sin^2 t - 1/t^2 - 1/3 = t^2/15 + ...; the
+//       variable zeta = t - a int_0^t G, a = mu^2 / (2 k^2), takes it into the
+//       Bessel equation to first order in a, and
+//           P_n^m(cos t) = (-1)^m C sqrt(zeta / (zeta' sin t)) J_m(k zeta),
+//           k^2 = nu^2 - mu^2/3 - 2 mu^4 / (45 k^2) + mu^2 / (30 k^2),
+//       C = (n + m)!/((n - m)! k^m) through Stirling's series (B_3 to B_7).
+//       Measured against the terminating series at 200 bits (degrees 300 to
+//       10^4, orders 0 to 35, t from 1e-4 to 0.4) the form holds to about
+//       6e-5 (m t)^4 / nu^2 and 1e-13 wherever t <= 1/4 and
+//       (m t)^2 <= 4e-5 nu, its reach below 2^30.  Where k zeta <= sqrt(m + 1)
+//       J_m comes from its power series in logarithms (the terms fall by at
+//       least 4 each), so that a J_m below the double range still gives a
+//       value; where J_m underflows beyond that, m >= 300 and the value
+//       (at least e^(7.9 m) there, nu >= 2^17, m <= 0.034 nu) is beyond the
+//       double range: (-1)^m inf.
+//   The recurrence in the order, beyond the Bessel form's reach in m inside
+//       the oscillation (nu sin t >= 2 m), where neither solution dominates:
+//           P_n^(k+1) = -2 k cot t P_n^k - (n + k)(n - k + 1) P_n^(k-1),
+//       from the Bessel form at the largest m0 it reaches and m0 - 1, at most
+//       2^16 steps, in long double with a shared binary exponent (measured:
+//       1e-15 of the local magnitude at degrees 2^17 to 2^19).
+//   The infinity of the sign elsewhere: inside the oscillation the envelope
+//       is sqrt(2/pi) sqrt((n + m)!/(n - m)!) (nu^2 sin^2 t - mu^2)^(-1/4)
+//       (Liouville-Green); where that is beyond the double range by e^5, or
+//       where the Bessel value at the edge of its reach t_B < t, before the
+//       turning point, is (w = sqrt(sin t) P grows while it is convex, and
+//       its maxima beyond the turning point fall by at most nu^(1/6)), the
+//       value is the infinity of its sign, from Langer's form as below.
 #include <cmath>
 #include <numbers>
 
@@ -136,8 +167,8 @@ long double cosecant_excess(long double t)
 {
     const long double u = t * t;
     return u * (1.0L / 15.0L +
-                u * (2.0L / 189.0L + u * (1.0L / 675.0L + u * (2.0L / 10395.0L +
-                                                               u * (1382.0L / 58046625.0L)))));
+                u * (2.0L / 189.0L +
+                     u * (1.0L / 675.0L + u * (2.0L / 10395.0L + u * (1382.0L / 58046625.0L)))));
 }
 
 long double cosecant_excess_integral(long double t)
@@ -145,8 +176,8 @@ long double cosecant_excess_integral(long double t)
     const long double u = t * t;
     return t * u *
            (1.0L / 45.0L +
-            u * (2.0L / 945.0L + u * (1.0L / 4725.0L + u * (2.0L / 93555.0L +
-                                                            u * (1382.0L / 638512875.0L)))));
+            u * (2.0L / 945.0L +
+                 u * (1.0L / 4725.0L + u * (2.0L / 93555.0L + u * (1382.0L / 638512875.0L)))));
 }
 
 // ln |P_n^m(x)| and its sign by the Bessel form for 0 < x < 1 (see Method),
@@ -167,8 +198,8 @@ bool bessel_log(int n, int m, long double x, long double s, long double *ln_valu
     const long double a = mu2 / (2.0L * k0_2);
     const long double zeta = t - a * cosecant_excess_integral(t);
     const long double dzeta = 1.0L - a * cosecant_excess(t);
-    const long double k2_minus_nu2 =
-        -mu2 / 3.0L - 2.0L * mu2 * mu2 / (45.0L * k0_2) + mu2 / (30.0L * k0_2);
+    const long double k2_minus_nu2 = -mu2 / 3.0L - 2.0L * mu2 * mu2 / (45.0L * k0_2) +
+                                     mu2 / (30.0L * k0_2);
     const long double k = std::sqrt(nu * nu + k2_minus_nu2);
     const long double kz = k * zeta;
     long double ln_J = 0.0L;
@@ -318,14 +349,14 @@ bool legendre_bessel_form(int n, int m, double x, double *value)
     if (z == 1.0L || z == 0.0L)
         return false;
     const bool reach = t <= max_bessel_angle;
-    const double reflect = (x < 0.0 && (n - m) % 2 != 0) ? -1.0 : 1.0;
+    const double mirror = (x < 0.0 && (n - m) % 2 != 0) ? -1.0 : 1.0;
     const long double dm = m;
     long double ln_value = 0.0L;
     double sign = 1.0;
     if (reach && (dm * t) * (dm * t) <= bessel_order_angle * nu) {
         if (!bessel_log(n, m, z, s, &ln_value, &sign))
             return false;
-        *value = reflect * from_log(ln_value, sign);
+        *value = mirror * from_log(ln_value, sign);
         return true;
     }
     // Beyond the Bessel form's reach in the order, inside the oscillation
@@ -335,7 +366,7 @@ bool legendre_bessel_form(int n, int m, double x, double *value)
     double v = 0.0;
     if (reach && m0 >= 1.0L && dm - m0 <= order_steps && nu * s >= 2.0L * dm &&
         order_recurrence(n, m, static_cast<int>(m0), z, s, &v)) {
-        *value = reflect * v;
+        *value = mirror * v;
         return true;
     }
     // Otherwise the value at the edge of the Bessel form's reach, t_B, where
@@ -349,7 +380,7 @@ bool legendre_bessel_form(int n, int m, double x, double *value)
         return false;
     if (ln_value + 0.5L * std::log(s_B) - std::log(nu) / 6.0L - overflow_margin <= GSL_LOG_DBL_MAX)
         return false;
-    *value = reflect * langer_sign(n, m, z, s) * HUGE_VAL;
+    *value = mirror * langer_sign(n, m, z, s) * HUGE_VAL;
     return true;
 }
 
@@ -370,12 +401,13 @@ bool legendre_overflow_sign(int n, int m, double x, double *value)
     // (Liouville-Green, within O(1/m) where nu sin t >= 2 m): at least
     // sqrt((n + m)!/(n - m)!) / (e sqrt(nu)).
     int sign_of_gamma = 0;
-    const long double ln_ratio = lgammal_r(static_cast<long double>(n) + dm + 1.0L, &sign_of_gamma) -
+    const long double ln_ratio = lgammal_r(static_cast<long double>(n) + dm + 1.0L,
+                                           &sign_of_gamma) -
                                  lgammal_r(static_cast<long double>(n) - dm + 1.0L, &sign_of_gamma);
     if (0.5L * ln_ratio - 0.5L * std::log(nu) - 1.0L - overflow_margin <= GSL_LOG_DBL_MAX)
         return false;
-    const double reflect = (x < 0.0 && (n - m) % 2 != 0) ? -1.0 : 1.0;
-    *value = reflect * langer_sign(n, m, z, s) * HUGE_VAL;
+    const double mirrored = (x < 0.0 && (n - m) % 2 != 0) ? -1.0 : 1.0;
+    *value = mirrored * langer_sign(n, m, z, s) * HUGE_VAL;
     return true;
 }
 
