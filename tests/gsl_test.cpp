@@ -114,13 +114,15 @@ TEST(GslIntegerOrder, DomainErrorsAreNanAndPrintNothing)
         // expansion and, near x = +-1, the Bessel form or the signed
         // infinity (checked against references in legendre_test.cpp).
         {"gsl_Pnm", {I((1 << 30) + 1), I(0), X(0.5)}, gsl_sf_legendre_Pl((1 << 30) + 1, 0.5)},
-        // GSL's recurrence kept at the edges of the regions that replace it:
-        // exactly 2^17 steps; the degree below 2000, 1 - x^2 just above 1e-4
-        // and m^2 just above n/4 near +-1.
+        // GSL's recurrence kept up to exactly 2^17 steps, near +-1 too, where
+        // it loses digits with the square of the degree but is not wrong.
         {"gsl_Pnm", {I((1 << 17) + 5), I(5), X(0.3)}, gsl_sf_legendre_Plm((1 << 17) + 5, 5, 0.3)},
-        {"gsl_Pnm", {I(1999), I(1), X(1.0 - 0x1p-53)}, gsl_sf_legendre_Plm(1999, 1, 1.0 - 0x1p-53)},
-        {"gsl_Pnm", {I(3000), I(1), X(0.99994)}, gsl_sf_legendre_Plm(3000, 1, 0.99994)},
-        {"gsl_Pnm", {I(2000), I(23), X(0.99999999)}, gsl_sf_legendre_Plm(2000, 23, 0.99999999)},
+        {"gsl_Pnm",
+         {I((1 << 17) + 1), I(1), X(1.0 - 0x1p-53)},
+         gsl_sf_legendre_Plm((1 << 17) + 1, 1, 1.0 - 0x1p-53)},
+        {"gsl_Pnm",
+         {I(100000), I(30), X(-0.9999999999)},
+         gsl_sf_legendre_Plm(100000, 30, -0.9999999999)},
         {"gsl_Pnm", {I(INT_MAX), I(0), X(1.0)}, 1.0},
         {"gsl_Pnm", {I(INT_MAX), I(0), X(-1.0)}, -1.0},
         {"gsl_Jn", {I(INT_MAX), X(1.0)}, 0.0}, // underflow

@@ -49,6 +49,7 @@ Usage: /usr/bin/python3 tools/legendre_reference.py [out.tsv]
 """
 
 import math
+import multiprocessing
 import os
 import sys
 
@@ -364,21 +365,15 @@ def points():
                     (2 ** 31 - 1, 2 ** 31 - 3, 0.0), (2 ** 30 + 1, 35, 1.0),
                     (2 ** 31 - 1, 3, -1.0), (2 ** 31 - 1, 2 ** 30, 1.0)]:
         pts.append(("gsl_Pnm", n, m, x))
-    # GSL's recurrence near +-1 (from degree 2000, sqrt(1 - x^2) <= 1/100,
-    # m^2 <= n/4), which loses digits with the square of the degree: the
-    # Bessel form, on both sides of each edge of that band (the degree,
-    # 1 - x^2 = 1e-4, the order, 2^17 steps).
-    for n, m, x in [(2000, 1, 1.0 - 2.0 ** -53),
-                    (2000, 22, -1.0 + 2.0 ** -50), (2000, 23, 0.99999999),
-                    (3000, 0, 0.999999), (3000, 0, -0.99995000125), (3000, 1, 0.99994999875),
-                    (10000, 1, 1.0 - 2.0 ** -53), (10000, 5, -0.9999999), (10000, 35, 0.99999),
-                    (10000, 50, 0.9999999999), (30000, 10, -0.99996), (30000, 60, 0.999999999),
-                    (100000, 0, 1.0 - 2.0 ** -53), (100000, 1, -1.0 + 2.0 ** -53),
-                    (100000, 5, 0.9999999999999), (100000, 30, 0.9999999999),
-                    (100000, 158, 0.99999999999), (2 ** 17 + 3, 3, 0.9999999999999999),
-                    (2 ** 17 + 4, 3, 0.9999999999999999), (2 ** 17 + 3, 3, -0.99999)]:
+    # Near +-1 beyond 2^17 steps of GSL's recurrence (which loses digits with
+    # the square of the degree there): the Bessel form, from the first degree
+    # past 2^17 steps (GSL's side of that edge is in gsl_test).
+    for n, m, x in [(2 ** 17 + 4, 3, 0.9999999999999999), (2 ** 17 + 4, 3, -0.99999),
+                    (2 ** 17 + 2, 0, 1.0 - 2.0 ** -53),
+                    (2 ** 17 + 2, 1, -1.0 + 2.0 ** -53), (300000, 30, 0.9999999999),
+                    (300000, 158, 0.99999999999)]:
         pts.append(("gsl_Pnm", n, m, x))
-    # The calls of the issue: plainly wrong through GSL's recurrence.
+    # The calls that GSL's recurrence gets plainly wrong.
     for n, m in [(1000000, 1), (1000000, 5), (10000000, 1), (10000000, 5), (16777216, 1)]:
         pts.append(("gsl_Pnm", n, m, 0.9999999999999999))
     # Beyond 2^17 steps of the recurrence up to degree 2^30 (the last GSL's
@@ -404,8 +399,9 @@ def points():
     # The Bessel form's correction m (4 m^2 - 1) / (24 nu^2) and the terms
     # after it, where they are largest against the value: orders 10 to 35
     # near +-1, finite values.
-    for n, m, x in [(2001, 10, 0.99999999), (2001, 22, -0.9999999999), (5000, 35, 0.999999999999),
-                    (20000, 35, -0.99999999), (200000, 35, 0.99999999999)]:
+    for n, m, x in [(2 ** 17 + 11, 10, 0.99999999), (2 ** 17 + 23, 22, -0.9999999999),
+                    (2 ** 17 + 36, 35, 0.999999999999), (150000, 35, -0.99999999),
+                    (200000, 35, 0.99999999999)]:
         pts.append(("gsl_Pnm", n, m, x))
     # Beyond 2^30, odd orders within 2^-50 of +-1: the infinity of the sign
     # (-1)^m near x = 1 and (-1)^n near x = -1.
@@ -421,14 +417,18 @@ def points():
     return pts
 
 
+def row(point):
+    kind, n, m, x = point
+    v, mag = evaluate(kind, n, m, x)
+    return "%s\t%d\t%d\t%r\t%r\t%r" % (kind, n, m, x, to_double(v), clip(mag))
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "legendre.tsv")
     check_large_degree()
-    rows = []
-    for kind, n, m, x in points():
-        v, mag = evaluate(kind, n, m, x)
-        rows.append("%s\t%d\t%d\t%r\t%r\t%r" % (kind, n, m, x, to_double(v), clip(mag)))
+    with multiprocessing.Pool() as pool:
+        rows = pool.map(row, points(), chunksize=1)
     with open(out, "w") as f:
         f.write("# P_n(x) and P_n^m(x), true values rounded to double, and the local\n"
                 "# magnitude (see the script).  Written by\n"

@@ -40,13 +40,13 @@
 //      Langer's form (legendre_ends.cpp).  (A random search of 3000 calls
 //      over degrees 2^10 to 2^30 found none beyond 2^17 steps slower than
 //      1.5 ms, that is, none that falls through to GSL.)
-//   5. Near x = +-1 from degree 2000 (sqrt(1 - x^2) <= 1/100, m^2 <= n/4,
-//      |x| < 1): GSL's recurrence loses digits with the square of the degree
-//      there (measured against mpmath at 1 - |x| = 2^-53: 1e-11 of the value
-//      at n = 1000, 1e-9 at 10^4, 1e-7 at 10^5, 1.2e-5 at 10^6, the last
-//      already beyond 2^17 steps), and the Bessel form of legendre_ends.cpp,
-//      within about 1e-13 of the local magnitude there, takes its place.
-//   6. Up to here GSL's results are replaced by the scaled recurrence of
+//   5. Up to here, and for every x, GSL's results are kept.  Near x = +-1
+//      its recurrence loses digits with the square of the degree (measured
+//      against mpmath at 1 - |x| = 2^-53: 1e-11 of the value at n = 1000,
+//      1e-9 at 10^4, 1e-7 at 10^5), which is inaccurate but not wrong;
+//      from 1.2e-5 at 10^6 on it is plainly wrong, and those degrees are
+//      beyond 2^17 steps, in region 4.
+//   6. GSL's results are replaced by the scaled recurrence of
 //      legendre_scaled.cpp where GSL's double range fails, and kept as they
 //      are everywhere else:
 //       * GSL's product for P_m^m leaves the normal range on the way (near
@@ -84,19 +84,6 @@ constexpr int recurrence_degree_limit = 1 << 30;
 // GSL's recurrence runs n - m steps; beyond this many (about 0.4 ms) the
 // forms of legendre_large.cpp and legendre_ends.cpp take the call.
 constexpr long long recurrence_steps_limit = 1 << 17;
-
-// Near x = +-1 GSL's recurrence loses digits with the square of the degree
-// (measured: 1e-11 of the value at n = 1000, 1e-9 at 10^4, 1e-7 at 10^5 for
-// 1 - |x| = 2^-53); from this degree on, for sqrt(1 - x^2) <= 1/100 and
-// m^2 <= n/4, the Bessel form takes its place.
-constexpr int near_end_degree = 2000;
-constexpr double near_end_order_degree = 0.25;
-
-bool near_end(double x)
-{
-    const double a = std::fabs(x);
-    return a < 1.0 && (1.0 - a) * (1.0 + a) <= 1e-4;
-}
 
 // ln 2 and ln sqrt(pi), rounded to long double.
 constexpr long double ln2_ld = 0x1.62e42fefa39ef358p-1L;
@@ -205,12 +192,6 @@ MATHPHYS_EXPORT value gsl_Pnm(int nargs, const value *arg, void *)
             mathphys::legendre_bessel_form(n, m, std::fabs(x), &value) ||
             mathphys::legendre_overflow_sign(n, m, std::fabs(x), &value))
             return mathphys::result(reflect * value);
-    } else if (n >= near_end_degree && near_end(x) &&
-               static_cast<double>(m) * m <= near_end_order_degree * n) {
-        // GSL's recurrence loses digits near +-1 (see Method).
-        double value = 0.0;
-        if (mathphys::legendre_bessel_form(n, m, x, &value))
-            return mathphys::result(value);
     }
     if (m != 0 && mathphys::legendre_sectoral_underflows(m, x))
         return mathphys::result(mathphys::legendre_scaled(n, m, x));
