@@ -416,6 +416,30 @@ void register_all()
                      {I(3529), I(80), X(0.9999999999997461)}, 3);
     add_boundary_row("gsl_Pnm", "n = 995418, m = 51, x = 0 (GSL NaN)", {I(995418), I(51), X(0.0)},
                      3);
+    // gsl_Pnm's slowest calls by degree (GSL's recurrence up to 2^17 steps,
+    // the forms of bounded cost beyond).
+    add_boundary_row("gsl_Pnm", "n = 10^4, m = 1, x = 0.3 (GSL's recurrence)",
+                     {I(10000), I(1), X(0.3)}, 3);
+    add_boundary_row("gsl_Pnm", "n = 2^17 + 1, m = 1, x = 0.3 (GSL's recurrence, 2^17 steps)",
+                     {I((1 << 17) + 1), I(1), X(0.3)}, 3);
+    add_boundary_row("gsl_Pnm", "n = 10^4, m = 1, x = 1 - 2^-53 (Bessel form)",
+                     {I(10000), I(1), X(0.9999999999999999)}, 3);
+    add_boundary_row("gsl_Pnm", "n = 10^6, m = 1, x = 1 - 2^-53 (Bessel form)",
+                     {I(1000000), I(1), X(0.9999999999999999)}, 3);
+    add_boundary_row("gsl_Pnm", "n = 10^6, m = 0, x = 0.7 (large-degree expansion)",
+                     {I(1000000), I(0), X(0.7)}, 3);
+    add_boundary_row("gsl_Pnm", "n = 2^18, m = 60, x = 0.998 (recurrence in the order)",
+                     {I(1 << 18), I(60), X(0.998)}, 3);
+    add_boundary_row("gsl_Pnm", "n = 2^24, m = 1, x = 1 - 2^-53 (Bessel form)",
+                     {I(1 << 24), I(1), X(0.9999999999999999)}, 3);
+    add_boundary_row("gsl_Pnm", "n = 2^24, m = 1772, x = -0.77 (overflow, Langer's sign)",
+                     {I(1 << 24), I(1772), X(-0.77)}, 3);
+    add_boundary_row("gsl_Pnm", "n = 2^26, m = 3, x = -0.999999 (Bessel form)",
+                     {I(67108864), I(3), X(-0.999999)}, 3);
+    add_boundary_row("gsl_Pnm", "n = 2^30, m = 1, x = 0.3 (large-degree expansion)",
+                     {I(1 << 30), I(1), X(0.3)}, 3);
+    add_boundary_row("gsl_Pnm", "n = 2^30, m = 35232, x = 0.238 (overflow, Langer's sign)",
+                     {I(1 << 30), I(35232), X(0.238)}, 3);
     add_boundary_row("gsl_Pnm", "n = 2^31 - 1, m = 3, x = 0.5 (large-degree expansion)",
                      {I(INT_MAX), I(3), X(0.5)}, 3);
     add_boundary_row("gsl_Pnm", "n = 2^31 - 1, m = 2, x = 1 - 1e-12 (Bessel form, GSL's Jn)",

@@ -114,6 +114,15 @@ TEST(GslIntegerOrder, DomainErrorsAreNanAndPrintNothing)
         // expansion and, near x = +-1, the Bessel form or the signed
         // infinity (checked against references in legendre_test.cpp).
         {"gsl_Pnm", {I((1 << 30) + 1), I(0), X(0.5)}, gsl_sf_legendre_Pl((1 << 30) + 1, 0.5)},
+        // GSL's recurrence kept up to exactly 2^17 steps, near +-1 too, where
+        // it loses digits with the square of the degree but is not wrong.
+        {"gsl_Pnm", {I((1 << 17) + 5), I(5), X(0.3)}, gsl_sf_legendre_Plm((1 << 17) + 5, 5, 0.3)},
+        {"gsl_Pnm",
+         {I((1 << 17) + 1), I(1), X(1.0 - 0x1p-53)},
+         gsl_sf_legendre_Plm((1 << 17) + 1, 1, 1.0 - 0x1p-53)},
+        {"gsl_Pnm",
+         {I(100000), I(30), X(-0.9999999999)},
+         gsl_sf_legendre_Plm(100000, 30, -0.9999999999)},
         {"gsl_Pnm", {I(INT_MAX), I(0), X(1.0)}, 1.0},
         {"gsl_Pnm", {I(INT_MAX), I(0), X(-1.0)}, -1.0},
         {"gsl_Jn", {I(INT_MAX), X(1.0)}, 0.0}, // underflow

@@ -95,12 +95,6 @@ inline std::vector<value> hostile_values()
 // fuzz target because GSL's own algorithm takes time linear in a degree near
 // 2^31 there: they end, but each takes seconds.  These are known limits of
 // GSL, measured in the release build on x86-64 (one call each):
-//   gsl_Pnm(n, m, x), 0 <= m, 2^24 < n - m, n <= 2^30, |x| <= 1:
-//       P_n^m by upward recurrence from P_m^m, n - m steps, in GSL or, where
-//       GSL's double range fails (its overflow estimate answers for most
-//       m > 2^16 there), in the plug-in's scaled recurrence: 0.11 s at
-//       n = 2^24, 6 to 7 s at n = 2^30.  (Above n = 2^30 the plug-in answers
-//       without a recurrence, and those calls stay in.)
 //   gsl_Lna(n, a, x), n > 2^24, a and x finite, x != 0: GSL's recurrence
 //       (0.11 s at n = 2^24, 3.0 to 7.6 s at n = 2^30, 13.5 s at INT_MAX),
 //       or the plug-in's own recurrence where GSL's forms are unsound, which
@@ -115,13 +109,6 @@ inline std::vector<value> hostile_values()
 inline bool known_slow(const char *name, const std::vector<value> &args)
 {
     constexpr long long huge = 1LL << 24;
-    if (std::strcmp(name, "gsl_Pnm") == 0) {
-        const int n = IVAL(args[0]);
-        const int m = IVAL(args[1]);
-        const double x = RVAL(args[2]);
-        return m >= 0 && static_cast<long long>(n) - m > huge && n <= (1 << 30) &&
-               std::fabs(x) <= 1.0;
-    }
     if (std::strcmp(name, "gsl_Lna") == 0) {
         const int n = IVAL(args[0]);
         const double a = RVAL(args[1]);

@@ -71,8 +71,14 @@ TEST(Legendre, AgainstReferenceTable)
     // form, within the error of its J_m (GSL's Jn below the argument 2^11:
     // up to 3.5e-14 measured, at m = 10, J's argument 670).
     const double budget_Pnm_end = 1e-13;
+    // P_n^m beyond 2^17 steps of GSL's recurrence, n <= 2^30: the expansion in
+    // the degree, whose phase carries the long double rounding of t = acos |x|
+    // times n (up to about 5e-11 at 2^30), the Bessel form and the
+    // recurrence in the order from it (about 1e-13 measured).
+    const double budget_Pnm_fast = 2e-10;
     for (const reference &r : table()) {
         const double got = call_row(r);
+        const bool fast = r.name == "gsl_Pnm" && r.n <= (1 << 30) && r.n - r.m > (1 << 17);
         // (At x = 0 the closed form holds these degrees to the budget of
         // the recurrence.)
         const bool large = r.n > (1 << 30) && r.m > 0 && r.x != 0.0;
@@ -80,6 +86,7 @@ TEST(Legendre, AgainstReferenceTable)
         const bool end = large && 2.0 * r.n * sin_t < 8.0 * (double(r.m) * r.m + 1600.0);
         const double budget = r.name != "gsl_Pn" ? (end     ? budget_Pnm_end
                                                     : large ? budget_Pnm_large
+                                                    : fast  ? budget_Pnm_fast
                                                             : budget_Pnm)
                               : r.n >= 100000    ? budget_Pn
                                                  : budget_Pn_recurrence;

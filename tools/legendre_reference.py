@@ -49,6 +49,7 @@ Usage: /usr/bin/python3 tools/legendre_reference.py [out.tsv]
 """
 
 import math
+import multiprocessing
 import os
 import sys
 
@@ -187,7 +188,7 @@ def clip(v):
 
 
 def evaluate(kind, n, m, x):
-    if kind == "gsl_Pnm" and m > 0 and n >= 2 ** 30 and n - m > 10 ** 5 and abs(x) not in (0.0, 1.0):
+    if kind == "gsl_Pnm" and n - m > 10 ** 5 and abs(x) not in (0.0, 1.0) and (m > 0 or n <= 2 ** 30):
         # The expansion in the degree where it converges to 2^-230 at 256
         # bits (its ratio of terms starts at about m^2 / (2 n sin t)), and
         # the end series closer to +-1.
@@ -201,10 +202,24 @@ def evaluate(kind, n, m, x):
         with mp.workprec(384):
             assert abs(out[0][0] - out[1][0]) <= out[1][1] * mpf(2) ** -200, (n, m, x)
         return out[1]
+    if (kind == "gsl_Pnm" and abs(x) not in (0.0, 1.0) and (1 - x) * (1 + x) <= 1e-4 and
+            n >= 2000 and m * m <= n / 4):
+        # Near +-1 the envelope is the amplitude of the Bessel function that
+        # P_n^m follows (near_end), which the neighbours in the degree may
+        # all fall below next to a zero.
+        v, mag = evaluate_recurrence(kind, n, m, x)
+        return v, max(mag, near_end(n, m, x)[1])
+    return evaluate_recurrence(kind, n, m, x)
+
+
+def evaluate_recurrence(kind, n, m, x):
+    if kind == "gsl_Pnm" and m == 0 and abs(x) == 1.0:
+        return mpf(x) ** n, mpf(1)  # P_n(+-1) = (+-1)^n
     out = []
     for prec in (256, 384):
         with mp.workprec(prec):
-            vals = plain(n, x) if kind == "gsl_Pn" or n > 10 ** 5 and m == 0 else assoc(n, m, x)
+            vals = (plain(n, x) if kind == "gsl_Pn" or n > 10 ** 5 and m == 0 and x != 0.0
+                    else assoc(n, m, x))
             out.append([+v if v is not None else None for v in vals])
     lo, hi = out
     with mp.workprec(384):
@@ -350,6 +365,50 @@ def points():
                     (2 ** 31 - 1, 2 ** 31 - 3, 0.0), (2 ** 30 + 1, 35, 1.0),
                     (2 ** 31 - 1, 3, -1.0), (2 ** 31 - 1, 2 ** 30, 1.0)]:
         pts.append(("gsl_Pnm", n, m, x))
+    # Near +-1 beyond 2^17 steps of GSL's recurrence (which loses digits with
+    # the square of the degree there): the Bessel form, from the first degree
+    # past 2^17 steps (GSL's side of that edge is in gsl_test).
+    for n, m, x in [(2 ** 17 + 4, 3, 0.9999999999999999), (2 ** 17 + 4, 3, -0.99999),
+                    (2 ** 17 + 2, 0, 1.0 - 2.0 ** -53),
+                    (2 ** 17 + 2, 1, -1.0 + 2.0 ** -53), (300000, 30, 0.9999999999),
+                    (300000, 158, 0.99999999999)]:
+        pts.append(("gsl_Pnm", n, m, x))
+    # The calls that GSL's recurrence gets plainly wrong.
+    for n, m in [(1000000, 1), (1000000, 5), (10000000, 1), (10000000, 5), (16777216, 1)]:
+        pts.append(("gsl_Pnm", n, m, 0.9999999999999999))
+    # Beyond 2^17 steps of the recurrence up to degree 2^30 (the last GSL's
+    # int arithmetic takes, included): the expansion in the degree, the
+    # Bessel form nearer to +-1 (across the expansion's limit 2 n sin t =
+    # 8 (m^2 + 1600)), the closed forms at x = 0 and +-1.
+    for n in [2 ** 17 + 1, 2 ** 17 + 36, 300007, 2 ** 20, 2 ** 24, 123456789, 2 ** 30]:
+        for m in [0, 1, 2, 7, 35]:
+            if n - m <= 2 ** 17:
+                continue
+            for x in [0.5, -0.3, 0.9, -0.999, 1e-10, -0.99999999, 0.9999999999, 1.0 - 2.0 ** -53]:
+                pts.append(("gsl_Pnm", n, m, x))
+            t_edge = 4.0 * (m * m + 1600) / n  # sin t at the expansion's limit
+            if t_edge < 0.25:
+                for f in [0.999, 1.001]:
+                    pts.append(("gsl_Pnm", n, m, math.cos(math.asin(f * t_edge))))
+    for n, m, x in [(2 ** 17 + 1, 0, 0.0), (2 ** 17 + 2, 0, 0.0), (2 ** 20, 3, 0.0),
+                    (2 ** 20 + 1, 3, 0.0), (2 ** 24, 0, -1.0), (2 ** 24 + 1, 0, -1.0),
+                    (2 ** 24 + 1, 0, 1.0), (2 ** 24, 5, -1.0), (2 ** 30, 1, 0.3),
+                    (2 ** 30, 0, 0.7), (67108864, 3, -0.999999), (2 ** 30, 20, 1.0 - 2.0 ** -50),
+                    (2 ** 30, 100, 0.5), (2 ** 30, 100, -0.99)]:
+        pts.append(("gsl_Pnm", n, m, x))
+    # The Bessel form's correction m (4 m^2 - 1) / (24 nu^2) and the terms
+    # after it, where they are largest against the value: orders 10 to 35
+    # near +-1, finite values.
+    for n, m, x in [(2 ** 17 + 11, 10, 0.99999999), (2 ** 17 + 23, 22, -0.9999999999),
+                    (2 ** 17 + 36, 35, 0.999999999999), (150000, 35, -0.99999999),
+                    (200000, 35, 0.99999999999)]:
+        pts.append(("gsl_Pnm", n, m, x))
+    # Beyond 2^30, odd orders within 2^-50 of +-1: the infinity of the sign
+    # (-1)^m near x = 1 and (-1)^n near x = -1.
+    for n, m, x in [(2 ** 31 - 1, 37, 1.0 - 2.0 ** -50), (2 ** 31 - 1, 37, -1.0 + 2.0 ** -50),
+                    (2 ** 31 - 2, 37, -1.0 + 2.0 ** -50), (2 ** 30 + 1, 101, 1.0 - 2.0 ** -52),
+                    (2 ** 30 + 1, 101, -1.0 + 2.0 ** -52), (2 ** 30 + 2, 4097, -1.0 + 2.0 ** -50)]:
+        pts.append(("gsl_Pnm", n, m, x))
     # P_n for n >= 10^5 near x = -1, and just below that degree.
     for n in [99999, 100000, 100001, 1000001, 10000000]:
         for x in [-1.0 + 2.0 ** -53, -1.0 + 2.0 ** -52, -0.99999999999999, -0.999999999999,
@@ -358,14 +417,18 @@ def points():
     return pts
 
 
+def row(point):
+    kind, n, m, x = point
+    v, mag = evaluate(kind, n, m, x)
+    return "%s\t%d\t%d\t%r\t%r\t%r" % (kind, n, m, x, to_double(v), clip(mag))
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "legendre.tsv")
     check_large_degree()
-    rows = []
-    for kind, n, m, x in points():
-        v, mag = evaluate(kind, n, m, x)
-        rows.append("%s\t%d\t%d\t%r\t%r\t%r" % (kind, n, m, x, to_double(v), clip(mag)))
+    with multiprocessing.Pool() as pool:
+        rows = pool.map(row, points(), chunksize=1)
     with open(out, "w") as f:
         f.write("# P_n(x) and P_n^m(x), true values rounded to double, and the local\n"
                 "# magnitude (see the script).  Written by\n"

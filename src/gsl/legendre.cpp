@@ -9,44 +9,56 @@
 // |P_n| <= 1 on [-1, 1]).  The reflection P_n(x) = (-1)^n P_n(-x) takes such
 // points to t = acos(-x) < pi/2, where the form is sound.
 //
-// gsl_Pnm keeps GSL away from the arguments its int arithmetic cannot take:
-//   - Outside the domain (m < 0, n < m, |x| > 1) the result is NaN, GSL's
-//     domain-error value, without the call: GSL forms n - m and n + m in int
-//     before its own test, which overflows for orders of opposite sign or
-//     both near INT_MAX.
-//   - For n > m, GSL first estimates the size of P_n^m and reports an overflow
-//     (value +inf) when it is beyond the double range, and otherwise runs the
-//     upward recurrence in ell, whose coefficient 2 ell - 1 it forms in int.
-//     Up to n = 2^30 that fits, and the call goes to GSL.  Beyond 2^30 it
-//     would overflow (GSL's values there are wrong, and take 14 s to come),
-//     so there the order 0 is P_n itself (as gsl_Pn computes it); for other
-//     orders the points x = +-1 (value 0) and x = 0 (a closed form) are
-//     exact, the large-degree expansion of legendre_large.cpp gives the
-//     rest where it converges, 2 n sqrt(1 - x^2) >= 8 (m^2 + 1600), and
-//     closer to x = +-1 (1 - |x| below 1.8e-11 for m = 1, 1.2e-8 for
-//     m = 199, every x for m > 16384 at n = 2^30) legendre_ends.cpp: the
-//     Bessel form for m <= 4096, and beyond, where every value is far
-//     outside the double range, the infinity of its sign.  (GSL's overflow
-//     estimate, made there before, answered +inf or NaN whatever the sign;
-//     a recurrence of 2^30 steps would take seconds a call.)
-//   - For n = m GSL's estimate is 0 * log 0 = NaN, so it never bails out and
-//     builds P_m^m by a loop of m steps, which never ends at m = INT_MAX.
-//     Beyond loop_degree_limit the closed form (legendre_scaled.cpp) takes
-//     its place: (-1)^m inf where the value overflows, (-1)^m 0 at |x| = 1,
-//     the signs of GSL's product.
-//   - Up to n = 2^30, GSL's results are replaced by the scaled recurrence of
-//     legendre_scaled.cpp where GSL's double range fails, and kept as they
-//     are everywhere else:
+// gsl_Pnm, Method: the regions in the order the code tries them.
+//   1. Outside the domain (m < 0, n < m, |x| > 1): NaN, GSL's domain-error
+//      value, without the call (GSL forms n - m and n + m in int before its
+//      own test, which overflows for orders of opposite sign or both near
+//      INT_MAX).
+//   2. n = m beyond loop_degree_limit: the closed form of P_m^m
+//      (legendre_scaled.cpp), where GSL's loop of m steps would never end at
+//      m = INT_MAX (its overflow estimate is 0 * log 0 = NaN and never bails
+//      out): (-1)^m inf where the value overflows, (-1)^m 0 at |x| = 1.
+//   3. n > 2^30 (GSL's recurrence coefficient 2 ell - 1 no longer fits an
+//      int; its values there are wrong and take 14 s): order 0 is P_n as
+//      gsl_Pn computes it; for m >= 1, x = +-1 gives 0 and x = 0 the closed
+//      form; the expansion in the degree (legendre_large.cpp) where
+//      2 n sqrt(1 - x^2) >= 8 (m^2 + 1600); nearer to +-1
+//      (legendre_ends.cpp) the Bessel form for m <= 4096 and beyond, where
+//      every value is far outside the double range, the infinity of its sign.
+//   4. n - m > 2^17, n <= 2^30: where GSL's recurrence would run more than
+//      2^17 steps (0.87 ms measured at 2^17 steps by the bench under a load
+//      average of 91; calls of 2^24 steps took 0.1 s, of 2^30 over 5 s), forms whose cost does not
+//      grow with the degree, at |x| (P_n^m(-x) = (-1)^(n+m) P_n^m(x)):
+//      x = +-1 and 0 exactly (the closed form at 0); the expansion in the
+//      degree where it converges as in 3; the Bessel form for
+//      t = acos |x| <= 1/4, (m t)^2 <= 4e-5 (n + 1/2); for larger orders
+//      inside the oscillation (nu sin t >= 2 m) the recurrence in the order
+//      from the largest order the Bessel form reaches (at most 2^16 steps);
+//      and where none of these holds, inside the oscillation and with an
+//      envelope beyond the double range, or past the turning point from a
+//      Bessel value beyond it, the infinity of the sign from the zeros of
+//      Langer's form (legendre_ends.cpp).  (A random search of 3000 calls
+//      over degrees 2^10 to 2^30 found none beyond 2^17 steps slower than
+//      1.5 ms, that is, none that falls through to GSL.)
+//   5. Up to here, and for every x, GSL's results are kept.  Near x = +-1
+//      its recurrence loses digits with the square of the degree (measured
+//      against mpmath at 1 - |x| = 2^-53: 1e-11 of the value at n = 1000,
+//      1e-9 at 10^4, 1e-7 at 10^5), which is inaccurate but not wrong;
+//      from 1.2e-5 at 10^6 on it is plainly wrong, and those degrees are
+//      beyond 2^17 steps, in region 4.
+//   6. GSL's results are replaced by the scaled recurrence of
+//      legendre_scaled.cpp where GSL's double range fails, and kept as they
+//      are everywhere else:
+//       * GSL's product for P_m^m leaves the normal range on the way (near
+//         |x| = 1, where its first factors (2i - 1) sqrt(1 - x^2) are tiny):
+//         the digits lost there never come back, and P_3529^80 at
+//         0.9999999999997461 comes out as 0 for 8.30e-68.
 //       * GSL reports an overflow (GSL_EOVRFLW, value +inf).  Its estimate,
 //         (1/2) ln(2n + 1) + (n - m)/2 (ln(n - m) - 1) - (n + m)/2 (ln(n + m) - 1),
 //         ignores x, the factor (1 - x^2)^(m/2) included: for n up to 10^4
 //         and m from about 77 to 149 up to n it answers +inf at every x,
 //         where the true value may be small (P_2546^145(-0.9999999787612489)
 //         = 4.38e157), zero (x = -1), or overflow with either sign.
-//       * GSL's product for P_m^m leaves the normal range on the way (near
-//         |x| = 1, where its first factors (2i - 1) sqrt(1 - x^2) are tiny):
-//         the digits lost there never come back, and P_3529^80 at
-//         0.9999999999997461 comes out as 0 for 8.30e-68.
 //       * GSL's value is not finite: its recurrence overflowed, and then
 //         meets inf - inf or 0 * inf (P_995418^51(0) is NaN for the exact 0).
 //         The recurrence grows with the degree, so an overflow on the way
@@ -68,6 +80,10 @@ namespace {
 // The largest degree for which GSL's recurrence coefficient 2 ell - 1 fits an
 // int.
 constexpr int recurrence_degree_limit = 1 << 30;
+
+// GSL's recurrence runs n - m steps; beyond this many (about 0.4 ms) the
+// forms of legendre_large.cpp and legendre_ends.cpp take the call.
+constexpr long long recurrence_steps_limit = 1 << 17;
 
 // ln 2 and ln sqrt(pi), rounded to long double.
 constexpr long double ln2_ld = 0x1.62e42fefa39ef358p-1L;
@@ -150,13 +166,32 @@ MATHPHYS_EXPORT value gsl_Pnm(int nargs, const value *arg, void *)
             return mathphys::result(0.0);
         if (m != 0 && x == 0.0)
             return mathphys::result(legendre_at_zero(n, m));
+        // P_n^m(-x) = (-1)^(n+m) P_n^m(x), as below.
+        const double reflect = (x < 0.0 && (n - m) % 2 != 0) ? -1.0 : 1.0;
         double value = 0.0;
-        if (m != 0 && mathphys::legendre_large_degree(n, m, x, &value))
-            return mathphys::result(value);
+        if (m != 0 && mathphys::legendre_large_degree(n, m, std::fabs(x), &value))
+            return mathphys::result(reflect * value);
         if (m != 0)
             return mathphys::result(mathphys::legendre_near_ends(n, m, x));
         // P_n^0 = P_n, which GSL evaluates without the recurrence.
         return mathphys::result(legendre_P(n, x));
+    }
+    const long long steps = static_cast<long long>(n) - m;
+    if (steps > recurrence_steps_limit) {
+        // Beyond 2^17 steps of GSL's recurrence: the expansion in the degree,
+        // then the Bessel form, in time independent of the degree.
+        if (x == 1.0 || x == -1.0)
+            return mathphys::result(m != 0 ? 0.0 : (x < 0.0 && n % 2 != 0) ? -1.0 : 1.0);
+        if (x == 0.0)
+            return mathphys::result(legendre_at_zero(n, m));
+        // P_n^m(-x) = (-1)^(n+m) P_n^m(x): the angle acos |x| <= pi/2 halves
+        // the rounding that the phase (n + 1/2) t carries.
+        const double reflect = (x < 0.0 && steps % 2 != 0) ? -1.0 : 1.0;
+        double value = 0.0;
+        if (mathphys::legendre_large_degree(n, m, std::fabs(x), &value) ||
+            mathphys::legendre_bessel_form(n, m, std::fabs(x), &value) ||
+            mathphys::legendre_overflow_sign(n, m, std::fabs(x), &value))
+            return mathphys::result(reflect * value);
     }
     if (m != 0 && mathphys::legendre_sectoral_underflows(m, x))
         return mathphys::result(mathphys::legendre_scaled(n, m, x));

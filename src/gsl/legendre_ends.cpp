@@ -52,6 +52,37 @@
 //             true ones in F (about 5e-5 of their spacing pi here), so the
 //             sign is wrong only on that fraction of the points next to a
 //             zero.
+//
+// The same forms serve degrees from 2000 up (legendre.cpp, regions 4 and 5):
+//   The Bessel form with Liouville's variable.  Beyond 1/t^2 + 1/3 the
+//       cosecant leaves G(t) = 1/sin^2 t - 1/t^2 - 1/3 = t^2/15 + ...; the
+//       variable zeta = t - a int_0^t G, a = mu^2 / (2 k^2), takes it into the
+//       Bessel equation to first order in a, and
+//           P_n^m(cos t) = (-1)^m C sqrt(zeta / (zeta' sin t)) J_m(k zeta),
+//           k^2 = nu^2 - mu^2/3 - 2 mu^4 / (45 k^2) + mu^2 / (30 k^2),
+//       C = (n + m)!/((n - m)! k^m) through Stirling's series (B_3 to B_7).
+//       Measured against the terminating series at 200 bits (degrees 300 to
+//       10^4, orders 0 to 35, t from 1e-4 to 0.4) the form holds to about
+//       6e-5 (m t)^4 / nu^2 and 1e-13 wherever t <= 1/4 and
+//       (m t)^2 <= 4e-5 nu, its reach below 2^30.  Where k zeta <= sqrt(m + 1)
+//       J_m comes from its power series in logarithms (the terms fall by at
+//       least 4 each), so that a J_m below the double range still gives a
+//       value; where J_m underflows beyond that, m >= 300 and the value
+//       (at least e^(7.9 m) there, nu >= 2^17, m <= 0.034 nu) is beyond the
+//       double range: (-1)^m inf.
+//   The recurrence in the order, beyond the Bessel form's reach in m inside
+//       the oscillation (nu sin t >= 2 m), where neither solution dominates:
+//           P_n^(k+1) = -2 k cot t P_n^k - (n + k)(n - k + 1) P_n^(k-1),
+//       from the Bessel form at the largest m0 it reaches and m0 - 1, at most
+//       2^16 steps, in long double with a shared binary exponent (measured:
+//       1e-15 of the local magnitude at degrees 2^17 to 2^19).
+//   The infinity of the sign elsewhere: inside the oscillation the envelope
+//       is sqrt(2/pi) sqrt((n + m)!/(n - m)!) (nu^2 sin^2 t - mu^2)^(-1/4)
+//       (Liouville-Green); where that is beyond the double range by e^5, or
+//       where the Bessel value at the edge of its reach t_B < t, before the
+//       turning point, is (w = sqrt(sin t) P grows while it is convex, and
+//       its maxima beyond the turning point fall by at most nu^(1/6)), the
+//       value is the infinity of its sign, from Langer's form as below.
 #include <cmath>
 #include <numbers>
 
@@ -67,6 +98,17 @@ namespace {
 
 // The largest order taken by the Bessel form (see Method).
 constexpr int bessel_form_order = 4096;
+
+// The reach of the Bessel form at lower degrees (see Method): t <= 1/4 and
+// (m t)^2 <= 4e-5 (n + 1/2).
+constexpr long double max_bessel_angle = 0.25L;
+constexpr long double bessel_order_angle = 4e-5L;
+
+// The margin, in the logarithm, of the overflow rule (see Method).
+constexpr long double overflow_margin = 5.0L;
+
+// The most steps of the recurrence in the order (see Method).
+constexpr long double order_steps = 1 << 16;
 
 // Degrees n - m up to which the scaled recurrence gives the sign.
 constexpr int recurrence_steps = 1 << 16;
@@ -118,24 +160,147 @@ long double bessel_J(int m, long double z)
     return J.val + dJ * (z - zd);
 }
 
-// The Bessel form for 0 < x < 1 (see Method).
-double bessel_form(int n, int m, long double x, long double s)
+// 1/sin^2 t - 1/t^2 - 1/3 and its integral from 0, by their Taylor series
+// (the next terms, 1382 t^10 / 58046625 and its integral, are below 2^-64 of
+// the sums for t <= 1/4, the largest t the Bessel form takes).
+long double cosecant_excess(long double t)
+{
+    const long double u = t * t;
+    return u * (1.0L / 15.0L +
+                u * (2.0L / 189.0L +
+                     u * (1.0L / 675.0L + u * (2.0L / 10395.0L + u * (1382.0L / 58046625.0L)))));
+}
+
+long double cosecant_excess_integral(long double t)
+{
+    const long double u = t * t;
+    return t * u *
+           (1.0L / 45.0L +
+            u * (2.0L / 945.0L +
+                 u * (1.0L / 4725.0L + u * (2.0L / 93555.0L + u * (1382.0L / 638512875.0L)))));
+}
+
+// ln |P_n^m(x)| and its sign by the Bessel form for 0 < x < 1 (see Method),
+// with the Condon-Shortley phase; false where J_m underflows.
+bool bessel_log(int n, int m, long double x, long double s, long double *ln_value, double *sign)
 {
     const double parity = (m % 2 != 0) ? -1.0 : 1.0;
     const long double t = std::atan2(s, x);
     const long double nu = n + 0.5L;
     const long double dm = m;
     const long double mu2 = dm * dm - 0.25L;
-    const long double k = std::sqrt(nu * nu - mu2 / 3.0L);
-    const long double J = bessel_J(m, k * t);
-    if (std::fabs(J) < 0x1p-1022L)
-        return parity * HUGE_VAL;
-    const long double ln_C = dm * std::log(nu) - dm * (4.0L * dm * dm - 1.0L) / (24.0L * nu * nu);
-    const long double ln_value = ln_C + 0.5L * std::log(t / s) + std::log(std::fabs(J));
-    const double sign = J < 0.0L ? -parity : parity;
+    const long double k0_2 = nu * nu - mu2 / 3.0L;
+    // The Liouville variable zeta(t) = t - a int_0^t G, G the cosecant excess,
+    // to first order in a = mu^2 / (2 k^2), and the wave number it leaves:
+    // k^2 = nu^2 - mu^2/3 - 2 mu^4 / (45 k^2) + mu^2 / (30 k^2) (the second
+    // term from the constant that zeta's mu^2/zeta^2 leaves, the third from
+    // its Schwarzian derivative).
+    const long double a = mu2 / (2.0L * k0_2);
+    const long double zeta = t - a * cosecant_excess_integral(t);
+    const long double dzeta = 1.0L - a * cosecant_excess(t);
+    const long double k2_minus_nu2 = -mu2 / 3.0L - 2.0L * mu2 * mu2 / (45.0L * k0_2) +
+                                     mu2 / (30.0L * k0_2);
+    const long double k = std::sqrt(nu * nu + k2_minus_nu2);
+    const long double kz = k * zeta;
+    long double ln_J = 0.0L;
+    double sign_J = 1.0;
+    if (kz * kz <= dm + 1.0L) {
+        // J_m(z) = (z/2)^m / m! sum_j (-z^2/4)^j / (j! (m + 1)_j): with
+        // z^2 <= m + 1 the ratio of terms is at most 1/4 and the sum lies in
+        // [3/4, 1], so that its logarithm holds where J_m itself underflows.
+        const long double u = -0.25L * kz * kz;
+        long double term = 1.0L;
+        long double sum = 1.0L;
+        for (int j = 1; j < 64 && std::fabs(term) > 0x1p-66L; ++j) {
+            term *= u / (static_cast<long double>(j) * (dm + j));
+            sum += term;
+        }
+        int sign_of_gamma = 0;
+        ln_J = dm * std::log(0.5L * kz) - lgammal_r(dm + 1.0L, &sign_of_gamma) + std::log(sum);
+    } else {
+        const long double J = bessel_J(m, kz);
+        if (std::fabs(J) < 0x1p-1022L) {
+            // Below J's first maximum, with z^2 > m + 1: the value is beyond
+            // the double range (see Method), with the sign (-1)^m.
+            *ln_value = HUGE_VALL;
+            *sign = parity;
+            return true;
+        }
+        ln_J = std::log(std::fabs(J));
+        sign_J = J < 0.0L ? -1.0 : 1.0;
+    }
+    // ln C = ln((n + m)! / (n - m)!) - m ln k: the ratio of factorials
+    // Gamma(nu + 1/2 + m) / Gamma(nu + 1/2 - m) by Stirling's series,
+    //     2 m ln nu - sum over odd j >= 3 of 2 B_j(m + 1/2) / (j (j - 1) nu^(j-1)),
+    // (the Bernoulli polynomials B_j(m + 1/2) odd in m; the first omitted
+    // term is about m^9 / (36 nu^8)), and m ln k = m ln nu + (m/2) ln(k^2/nu^2).
+    const long double q = 1.0L / (nu * nu);
+    const long double m2 = dm * dm;
+    const long double B3 = dm * (m2 - 0.25L);
+    const long double B5 = dm * (m2 * (m2 - 5.0L / 6.0L) + 7.0L / 48.0L);
+    const long double B7 = dm * (m2 * (m2 * (m2 - 7.0L / 4.0L) + 49.0L / 48.0L) - 31.0L / 192.0L);
+    const long double ln_C = dm * std::log(nu) - 0.5L * dm * std::log1p(k2_minus_nu2 * q) -
+                             q * (B3 / 3.0L + q * (B5 / 10.0L + q * (B7 / 21.0L)));
+    *ln_value = ln_C + 0.5L * std::log(zeta / (dzeta * s)) + ln_J;
+    *sign = sign_J * parity;
+    return true;
+}
+
+// e^ln_value with its sign, the infinity of the sign beyond the double range.
+double from_log(long double ln_value, double sign)
+{
     if (ln_value > GSL_LOG_DBL_MAX)
         return sign * HUGE_VAL;
     return sign * static_cast<double>(std::exp(ln_value));
+}
+
+// The Bessel form for 0 < x < 1 beyond 2^30: where J_m underflows the value
+// is the infinity of the sign (see Method).
+double bessel_form(int n, int m, long double x, long double s)
+{
+    long double ln_value = 0.0L;
+    double sign = 1.0;
+    if (!bessel_log(n, m, x, s, &ln_value, &sign))
+        return ((m % 2 != 0) ? -1.0 : 1.0) * HUGE_VAL;
+    return from_log(ln_value, sign);
+}
+
+// The order recurrence (see Method) from m0 - 1 and m0 up to m, at 0 < x < 1.
+bool order_recurrence(int n, int m, int m0, long double x, long double s, double *value)
+{
+    long double ln_below = 0.0L;
+    long double ln_at = 0.0L;
+    double sign_below = 1.0;
+    double sign_at = 1.0;
+    if (!bessel_log(n, m0 - 1, x, s, &ln_below, &sign_below) ||
+        !bessel_log(n, m0, x, s, &ln_at, &sign_at) || std::isinf(ln_below) || std::isinf(ln_at))
+        return false;
+    // Significands with a shared binary exponent e (ln 2 e <= the larger
+    // logarithm), rescaled by 2^-8192 when the newer passes 2^8192.
+    const long double ln2 = 0x1.62e42fefa39ef358p-1L;
+    const long double top = std::fmax(ln_below, ln_at);
+    long double e = std::floor(top / ln2);
+    long double p_below = sign_below * std::exp(ln_below - e * ln2);
+    long double p_at = sign_at * std::exp(ln_at - e * ln2);
+    const long double cot = x / s;
+    const long double dn = n;
+    for (int k = m0; k < m; ++k) {
+        const long double dk = k;
+        const long double p_next = -2.0L * dk * cot * p_at - (dn + dk) * (dn - dk + 1.0L) * p_below;
+        p_below = p_at;
+        p_at = p_next;
+        if (std::fabs(p_at) > 0x1p8192L) {
+            p_at *= 0x1p-8192L;
+            p_below *= 0x1p-8192L;
+            e += 8192.0L;
+        }
+    }
+    if (p_at == 0.0L) {
+        *value = 0.0;
+        return true;
+    }
+    *value = from_log(std::log(std::fabs(p_at)) + e * ln2, p_at < 0.0L ? -1.0 : 1.0);
+    return true;
 }
 
 // The sign of P_n^m(x) for 0 < x < 1 from the zeros of Langer's form.
@@ -173,6 +338,77 @@ double legendre_near_ends(int n, int m, double x)
     if (n - m <= recurrence_steps)
         return legendre_scaled(n, m, x);
     return reflect * langer_sign(n, m, z, s) * HUGE_VAL;
+}
+
+bool legendre_bessel_form(int n, int m, double x, double *value)
+{
+    const long double z = std::fabs(x);
+    const long double s = std::sqrt((1.0L - z) * (1.0L + z));
+    const long double t = std::atan2(s, z);
+    const long double nu = n + 0.5L;
+    if (z == 1.0L || z == 0.0L)
+        return false;
+    const bool reach = t <= max_bessel_angle;
+    const double mirror = (x < 0.0 && (n - m) % 2 != 0) ? -1.0 : 1.0;
+    const long double dm = m;
+    long double ln_value = 0.0L;
+    double sign = 1.0;
+    if (reach && (dm * t) * (dm * t) <= bessel_order_angle * nu) {
+        if (!bessel_log(n, m, z, s, &ln_value, &sign))
+            return false;
+        *value = mirror * from_log(ln_value, sign);
+        return true;
+    }
+    // Beyond the Bessel form's reach in the order, inside the oscillation
+    // (nu sin t >= 2 m): the recurrence in the order from the largest m0
+    // that it reaches.
+    const long double m0 = std::floor(std::sqrt(bessel_order_angle * nu) / t);
+    double v = 0.0;
+    if (reach && m0 >= 1.0L && dm - m0 <= order_steps && nu * s >= 2.0L * dm &&
+        order_recurrence(n, m, static_cast<int>(m0), z, s, &v)) {
+        *value = mirror * v;
+        return true;
+    }
+    // Otherwise the value at the edge of the Bessel form's reach, t_B, where
+    // that lies before the turning point: if it is beyond the double range by
+    // more than the envelope can fall after it (see Method), so is every
+    // value at t > t_B, and only the sign is needed.
+    const long double t_B = std::sqrt(bessel_order_angle * nu) / dm;
+    const long double s_B = std::sin(t_B);
+    if (t_B >= t || t_B > max_bessel_angle || nu * s_B >= 0.9L * dm ||
+        !bessel_log(n, m, std::cos(t_B), s_B, &ln_value, &sign))
+        return false;
+    if (ln_value + 0.5L * std::log(s_B) - std::log(nu) / 6.0L - overflow_margin <= GSL_LOG_DBL_MAX)
+        return false;
+    *value = mirror * langer_sign(n, m, z, s) * HUGE_VAL;
+    return true;
+}
+
+} // namespace mathphys
+
+namespace mathphys {
+
+bool legendre_overflow_sign(int n, int m, double x, double *value)
+{
+    const long double z = std::fabs(x);
+    const long double s = std::sqrt((1.0L - z) * (1.0L + z));
+    const long double nu = n + 0.5L;
+    const long double dm = m;
+    if (z == 1.0L || z == 0.0L || nu * s < 2.0L * dm)
+        return false;
+    // Inside the oscillation the envelope of P_n^m is
+    //     sqrt(2/pi) sqrt((n + m)!/(n - m)!) (nu^2 sin^2 t - mu^2)^(-1/4)
+    // (Liouville-Green, within O(1/m) where nu sin t >= 2 m): at least
+    // sqrt((n + m)!/(n - m)!) / (e sqrt(nu)).
+    int sign_of_gamma = 0;
+    const long double ln_ratio = lgammal_r(static_cast<long double>(n) + dm + 1.0L,
+                                           &sign_of_gamma) -
+                                 lgammal_r(static_cast<long double>(n) - dm + 1.0L, &sign_of_gamma);
+    if (0.5L * ln_ratio - 0.5L * std::log(nu) - 1.0L - overflow_margin <= GSL_LOG_DBL_MAX)
+        return false;
+    const double mirrored = (x < 0.0 && (n - m) % 2 != 0) ? -1.0 : 1.0;
+    *value = mirrored * langer_sign(n, m, z, s) * HUGE_VAL;
+    return true;
 }
 
 } // namespace mathphys

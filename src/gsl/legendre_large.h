@@ -20,6 +20,18 @@ bool legendre_large_degree(int n, int m, double x, double *value);
 // does not converge, with the Condon-Shortley phase.
 double legendre_near_ends(int n, int m, double x);
 
+// P_n^m(x) for 0 <= m < n, |x| < 1, by the Bessel form of legendre_ends.cpp,
+// with the Condon-Shortley phase, into *value, where it holds to about 1e-13
+// of the local magnitude (t = acos |x| <= 1/4, (m t)^2 <= 4e-5 (n + 1/2)) and
+// J_m stays in the normal range; false (and *value untouched) elsewhere.
+bool legendre_bessel_form(int n, int m, double x, double *value);
+
+// The infinity of the sign of P_n^m(x), 0 <= m < n, |x| < 1, into *value,
+// where x lies inside the oscillation (nu sin t >= 2 m) and the envelope there
+// is beyond the double range by a margin; the sign from the zeros of
+// Langer's form.  False (and *value untouched) elsewhere.
+bool legendre_overflow_sign(int n, int m, double x, double *value);
+
 } // namespace mathphys
 
 #endif
