@@ -30,8 +30,14 @@ version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
 [ "${version%-*}" = "$upstream" ] || fail "debian/changelog is at $version, the project at $upstream"
 maintainer=$(sed -n 's/^Maintainer: //p' "$src/debian/control")
 
-# make deb, with the work tree's status before and after.
-status() { git -C "$src" status --porcelain=v1 --untracked-files=all 2>/dev/null || true; }
+# make deb, with the work tree's status before and after (git's, where it is
+# a checkout of its own, and the entries of the tree and of debian/).
+status() {
+  if [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$src" && pwd -P)" ]; then
+    git -C "$src" status --porcelain=v1 --untracked-files=all
+  fi
+  ls -A "$src" "$src/debian"
+}
 before=$(status)
 make -C "$src" deb DEB_DIR="$work/out" >"$work/deb.log" 2>&1 \
   || { tail -n 60 "$work/deb.log" >&2; fail "make deb"; }
@@ -230,6 +236,8 @@ dpkg --root="$r" --log="$work/dpkg.log" --purge mathphys-dbgsym mathphys-dev mat
 left=$(cd "$r" && find . -mindepth 1 -not -path './var' -not -path './var/lib' -not -path './var/lib/dpkg' \
   -not -path './var/lib/dpkg/*')
 [ -z "$left" ] || fail "the purged packages left: $left"
-if ls "$db/info" | grep '^mathphys'; then fail "the purged packages left files in the dpkg database"; fi
+if compgen -G "$db/info/mathphys*" >/dev/null; then
+  fail "the purged packages left files in the dpkg database: $(cd "$db/info" && echo mathphys*)"
+fi
 if grep -q '^Package: mathphys' "$db/status"; then fail "the purged packages are still in the status file"; fi
 echo "package ok: $(cd "$out" && ls -1 ./*.deb | tr '\n' ' ')Depends: $depends, Built-Using: $built_using"

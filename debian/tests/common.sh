@@ -9,6 +9,7 @@
 #   multiarch   the multiarch triplet of the packages' directories
 #   cmake_root  the CMake options that find the root's packages
 #   fail MESSAGE
+# shellcheck disable=SC2034  # the variables are the tests'
 set -euo pipefail
 root=${MATHPHYS_TEST_ROOT:-}
 tmp=${AUTOPKGTEST_TMP:?AUTOPKGTEST_TMP is not set}
