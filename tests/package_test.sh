@@ -112,9 +112,11 @@ for f in LICENSE GPL-3 copyright.GSL README.md; do
 done
 
 # lintian on the .changes, the three packages with it: no error, no warning;
-# the informational, pedantic and overridden tags are shown.
-lintian --info --display-info --pedantic --show-overrides --fail-on error,warning "$changes" >"$work/lintian.txt" 2>&1 \
-  || { cat "$work/lintian.txt" >&2; fail "lintian"; }
+# the informational, pedantic and overridden tags are shown.  (With the
+# overridden ones shown, lintian's own --fail-on would count them too, so
+# it fails only where lintian itself fails, and its tags decide.)
+lintian --info --display-info --pedantic --show-overrides --fail-on none "$changes" \
+  >"$work/lintian.txt" 2>&1 || { cat "$work/lintian.txt" >&2; fail "lintian did not run"; }
 if grep -E '^[EW]: ' "$work/lintian.txt"; then fail "lintian reports errors or warnings"; fi
 tags=$(sed -n 's/^\([IPXO]\): \([^:]*\): \([^ ]*\).*/\1 \2 \3/p' "$work/lintian.txt" | sort -u)
 echo "lintian: no error or warning${tags:+; left: $(tr '\n' ',' <<<"$tags" | sed 's/,$//; s/,/, /g')}"
