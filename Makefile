@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 CONFIGURE = -DMATHPHYS_WERROR=$(WERROR) $(CMAKE_FLAGS)
 PREFIX ?= $(HOME)/.local
 
-.PHONY: all deps deps-test build demo install test test-release test-asan test-tsan fuzz fuzz-merge lint bench time-search accuracy mutate clean
+.PHONY: all deps deps-test build demo install deb test test-release test-asan test-tsan fuzz fuzz-merge lint bench time-search accuracy mutate clean
 
 all: build
 
@@ -30,6 +30,16 @@ demo: build
 # PATH when PREFIX/bin is, as ~/.local/bin usually is).
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian packages mathphys and mathphys-dev (debian/): dpkg-buildpackage
+# -us -uc -b on a clean copy of the tree (scripts/deb), with the release
+# suite as the build's test; the .debs, .buildinfo and .changes go to
+# DEB_DIR.  DEB_BUILD_OPTIONS=nocheck leaves the tests out.
+DEB_DIR ?= build-deb
+
+deb:
+	@scripts/install-deps build test
+	scripts/deb $(DEB_DIR)
 
 # One SVG picture per family of functions, redrawn into docs/gallery/.
 .PHONY: gallery
@@ -123,7 +133,7 @@ mutate: build
 	/usr/bin/python3 tools/mutate.py $(MUTATE_FLAGS)
 
 # Every build tree made here: $(BUILD), the presets' trees (asan, tsan, fuzz,
-# and debug for `cmake --preset debug`), scripts/lint's build-lint and the
-# mutation check's build-mutate.
+# and debug for `cmake --preset debug`), scripts/lint's build-lint, the
+# mutation check's build-mutate and the packages of `make deb`.
 clean:
-	rm -rf $(BUILD) build build-asan build-tsan build-fuzz build-debug build-lint build-mutate
+	rm -rf $(BUILD) build build-asan build-tsan build-fuzz build-debug build-lint build-mutate build-deb

@@ -1,4 +1,5 @@
-# Installation and the Debian package.  With the directories of paths.cmake
+# Installation (cmake --install; the Debian packages of debian/ are made from
+# the same rules through dh_auto_install).  With the directories of paths.cmake
 # (GNUInstallDirs; <libdir> is lib/x86_64-linux-gnu on a multiarch amd64
 # system):
 #
@@ -27,7 +28,7 @@ install(FILES
 
 # mathphys.pc names absolute directories, so it is written when installing,
 # for the prefix installed to (cmake --install --prefix, or /usr in the
-# package, which cpack stages with DESTDIR).
+# Debian package, which dh_auto_install stages with DESTDIR).
 install(CODE "
   set(MATHPHYS_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
   set(CMAKE_INSTALL_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
@@ -58,32 +59,33 @@ endif()
 install(FILES ${MATHPHYS_SHARE_BUILD}/bash-completion/mathphys
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
-# Docs: the machine-readable copyright file (our MIT licence, GSL's holders
-# and the GPL-3.0-or-later of the plug-in) and the upstream changelog.  The
-# full licence texts (LICENSE, GPL-3) and GSL's own copyright file go into an
-# installed tree only: on Debian the copyright file carries them, and the GPL
-# lies in /usr/share/common-licenses.
+# Docs: the README, the licence notice, the machine-readable copyright file
+# (our MIT licence, GSL's holders and the GPL-3.0-or-later of the plug-in),
+# the upstream changelog, and the full licence texts (LICENSE, GPL-3) with
+# GSL's own copyright file.  The Debian packages install none of these from
+# here (debian/not-installed): dh_installdocs and dh_installchangelogs put
+# README, NOTICE, the copyright file and the changelogs in their place, the
+# copyright file carries the licences, and the GPL lies in
+# /usr/share/common-licenses.
 install(FILES
   ${CMAKE_SOURCE_DIR}/README.md
   ${CMAKE_SOURCE_DIR}/NOTICE
-  ${CMAKE_SOURCE_DIR}/cmake/debian/copyright
+  ${CMAKE_SOURCE_DIR}/debian/copyright
   ${MATHPHYS_SHARE_BUILD}/doc/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
-  COMPONENT licences)
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 find_file(MATHPHYS_GSL_COPYRIGHT copyright
   PATHS /usr/share/doc/libgsl-dev /usr/share/doc/libgsl27 NO_DEFAULT_PATH)
 find_file(MATHPHYS_GPL3_TEXT GPL-3 PATHS /usr/share/common-licenses NO_DEFAULT_PATH)
 if(MATHPHYS_GSL_COPYRIGHT)
   install(FILES ${MATHPHYS_GSL_COPYRIGHT} DESTINATION ${CMAKE_INSTALL_DOCDIR}
-    RENAME copyright.GSL COMPONENT licences)
+    RENAME copyright.GSL)
 else()
   message(WARNING "GSL's copyright file not found: it will be missing from the installed docs")
 endif()
 if(MATHPHYS_GPL3_TEXT)
-  install(FILES ${MATHPHYS_GPL3_TEXT} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licences)
+  install(FILES ${MATHPHYS_GPL3_TEXT} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 else()
   message(WARNING "the text of the GPL-3 not found: it will be missing from the installed docs")
 endif()
 
-include(cmake/debian/package.cmake)

@@ -3,8 +3,9 @@
 # usable from C on their own and stating the version; the C example host
 # built against the installed tree through pkg-config and through
 # find_package, and run with the plug-in path each of them gives; the manual
-# page and the bash completion; and the installed command finding the
-# installed plug-in beside itself, also after the whole tree has been moved.
+# page and the bash completion; the Python example searching this layout's
+# plug-in directory; and the installed command finding the installed plug-in
+# beside itself, also after the whole tree has been moved.
 #   install_test.sh CMAKE BUILD_DIR WORK_DIR C_COMPILER C_FLAGS SOURCE_DIR VERSION LIBDIR
 # (C_FLAGS: those of the build, e.g. a sanitizer's, which a host of an
 # instrumented plug-in needs too; LIBDIR: the library directory relative to
@@ -124,6 +125,16 @@ done
 "$work/host-pkg-config" "$p/$plugindir/libmathphys.so" | diff -u "$expected" - \
   || fail "the C host with the installed plug-in"
 
+# The Python example's search includes this layout's plug-in directory under
+# /usr/local and /usr (the multiarch one on a multiarch system).
+candidates=$(PATH=/nonexistent MATHPHYS_PLUGIN='' /usr/bin/python3 -B -c \
+  'import sys; sys.path.insert(0, sys.argv[1]); import mathphys
+print("\n".join(p for p, _ in mathphys._candidates()))' "$src/examples/python")
+for prefix in /usr/local /usr; do
+  grep -qx "$prefix/$plugindir/libmathphys.so" <<<"$candidates" \
+    || fail "the Python example does not search $prefix/$plugindir: $candidates"
+done
+
 # And it was that plug-in, not another one: spoil it, and the command fails.
 : >"$p/$plugindir/libmathphys.so"
 if "$p/bin/mathphys" 'Hn(3, 2)' >/dev/null 2>&1; then
@@ -131,9 +142,10 @@ if "$p/bin/mathphys" 'Hn(3, 2)' >/dev/null 2>&1; then
 fi
 # make clean removes every build tree: $(BUILD) and each build-NAME that the
 # Makefile, the presets, the scripts and the tools create.
-# (An option such as --build-jobs is not a tree.)
+# (An option such as --build-jobs is not a tree, nor is the package
+# build-essential that scripts/install-deps names.)
 trees=$(cd "$src" && grep -ohE '(^|[^-])\bbuild-[a-z]+\b' Makefile CMakePresets.json scripts/* tools/*.py |
-  grep -oE 'build-[a-z]+' | sort -u)
+  grep -oE 'build-[a-z]+' | grep -vx 'build-essential' | sort -u)
 [ -n "$trees" ] || fail "no build trees found"
 clean=$(make -s -C "$src" -n clean BUILD=build)
 for t in build $trees; do

@@ -1,99 +1,128 @@
 #!/usr/bin/env bash
-# cpack -G DEB as a packager runs it: without a maintainer of the form
-# "Name <address>" no package is made; with one, the package declares its
-# name, version, maintainer, dependencies and the GSL it was built with,
-# holds the installed tree under /usr with the plug-in in the multiarch
-# private directory, passes lintian without an error or a warning and
-# hardening-check on both binaries, and its command, manual page, changelog
-# and pkg-config file work from a scratch root (dpkg -x, no root rights
-# needed).
-#   package_test.sh CPACK CPACK_CONFIG WORK_DIR DEB_VERSION MAINTAINER C_HOST
-#                   EXPECTED_C_OUTPUT C_COMPILER GSL_ARCHIVE HARDENING
-# HARDENING: "all" as built by default; "unfortified" for a build without
-# optimisation, which _FORTIFY_SOURCE needs; "off" (MATHPHYS_HARDENING=OFF).
+# The Debian packages as a packager builds them: `make deb` (scripts/deb:
+# dpkg-buildpackage -us -uc -b on a clean copy of the tree, with the release
+# suite but this test as the build's tests) leaves mathphys, mathphys-dev,
+# the debug symbols, the .buildinfo and the .changes in DEB_DIR and the work
+# tree as it was.  The packages declare their versions, dependencies and the GSL built
+# into the plug-in, split the files as Debian does (the plug-in, the command,
+# its manual page and completion in mathphys; headers, mathphys.pc and the
+# CMake package in mathphys-dev), pass lintian on the .changes without an
+# error or a warning, and their binaries, and those of this build tree, pass
+# hardening-check.  Installed with dpkg --root into a scratch root, the
+# tests of debian/tests/control pass there, and removing the packages leaves
+# nothing behind.
+#   package_test.sh SOURCE_DIR WORK_DIR VERSION C_COMPILER GSL_ARCHIVE BUILD_COMMAND
+#                   BUILD_PLUGIN HARDENING
+# VERSION: the project's; BUILD_COMMAND, BUILD_PLUGIN: the binaries of this
+# build tree; HARDENING: theirs, "all" as built by default, "unfortified"
+# for a build without optimisation, which _FORTIFY_SOURCE needs, "off"
+# (MATHPHYS_HARDENING=OFF).  The packages are always built with
+# dpkg-buildflags' hardening.
 set -euo pipefail
-cpack=$1 config=$2 work=$3 version=$4 maintainer=$5 c_host=$6 c_expected=$7 cc=$8 gsl=$9
-hardening=${10}
+src=$1 work=$2 upstream=$3 cc=$4 gsl=$5 build_command=$6 build_plugin=$7 hardening=$8
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 rm -rf "$work"
 mkdir -p "$work"
-
-# No maintainer, or one without an address: cpack refuses, saying why.
-for bad in "" "the mathphys developers" "Name <address>"; do
-  if "$cpack" -G DEB --config "$config" -B "$work/refused" \
-       -D CPACK_DEBIAN_PACKAGE_MAINTAINER="$bad" >"$work/refused.log" 2>&1; then
-    fail "cpack made a package with the maintainer '$bad'"
-  fi
-  grep -q 'needs a maintainer, "Name <address>"' "$work/refused.log" \
-    || { cat "$work/refused.log" >&2; fail "no clear message for the maintainer '$bad'"; }
-  ! compgen -G "$work/refused/*.deb" >/dev/null || fail "a .deb was left with the maintainer '$bad'"
-done
-
-"$cpack" -G DEB --config "$config" -B "$work/out" -D CPACK_DEBIAN_PACKAGE_MAINTAINER="$maintainer" \
-  >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; fail "cpack"; }
-debs=("$work"/out/*.deb)
-if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-  cat "$work/cpack.log" >&2
-  fail "expected one .deb, got: ${debs[*]}"
-fi
-deb=${debs[0]}
 arch=$(dpkg --print-architecture)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-[ "$(basename "$deb")" = "mathphys_${version}_$arch.deb" ] || fail "package file $(basename "$deb")"
+version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
+[ "${version%-*}" = "$upstream" ] || fail "debian/changelog is at $version, the project at $upstream"
+maintainer=$(sed -n 's/^Maintainer: //p' "$src/debian/control")
 
-# The control file.  Built-Using: the source package, and its version, of
+# make deb, with the work tree's status before and after (git's, where it is
+# a checkout of its own, and the entries of the tree and of debian/).
+status() {
+  if [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$src" && pwd -P)" ]; then
+    git -C "$src" status --porcelain=v1 --untracked-files=all
+  fi
+  ls -A "$src" "$src/debian"
+}
+before=$(status)
+make -C "$src" deb DEB_DIR="$work/out" >"$work/deb.log" 2>&1 \
+  || { tail -n 60 "$work/deb.log" >&2; fail "make deb"; }
+[ "$(status)" = "$before" ] || fail "make deb changed the work tree: $(diff <(echo "$before") <(status))"
+for f in debian/files debian/tmp debian/mathphys debian/.debhelper "obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)"; do
+  [ ! -e "$src/$f" ] || fail "make deb left $f in the work tree"
+done
+out=$work/out
+expected=$(printf '%s\n' "mathphys-dbgsym_${version}_$arch.deb" "mathphys-dev_${version}_$arch.deb" \
+  "mathphys_${version}_$arch.buildinfo" "mathphys_${version}_$arch.changes" "mathphys_${version}_$arch.deb")
+[ "$(ls -1 "$out" | LC_ALL=C sort)" = "$(LC_ALL=C sort <<<"$expected")" ] \
+  || fail "make deb left in $out: $(ls -1 "$out")"
+changes=$out/mathphys_${version}_$arch.changes
+deb=$out/mathphys_${version}_$arch.deb
+dev=$out/mathphys-dev_${version}_$arch.deb
+dbgsym=$out/mathphys-dbgsym_${version}_$arch.deb
+
+# The control files.  Built-Using: the source package, and its version, of
 # the package that holds the GSL archive linked into the plug-in.
-dpkg-deb -I "$deb" >"$work/info"
-field() { sed -n "s/^ $1: //p" "$work/info"; }
-[ "$(field Package)" = mathphys ] || fail "Package: $(field Package)"
-[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
-[ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer: $(field Maintainer)"
-[ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
-depends=$(field Depends)
-grep -q 'libc6' <<<"$depends" || fail "Depends does not name libc6: '$depends'"
-if grep -q 'gsl' <<<"$depends"; then fail "GSL is inside the plug-in, yet Depends names it: '$depends'"; fi
+field() { dpkg-deb -f "$1" "$2"; }
 gsl_package=$(dpkg-query -S "$(realpath "$gsl")" | sed 's/: .*//')
 built_using=$(dpkg-query -W -f='${source:Package} (= ${source:Version})' "$gsl_package")
-[ "$(field Built-Using)" = "$built_using" ] || fail "Built-Using: '$(field Built-Using)', not '$built_using'"
 case $built_using in "gsl (= "*) ;; *) fail "GSL's source package is '$built_using'" ;; esac
-# A private plug-in has no SONAME: nothing for ldconfig, so no maintainer scripts.
-if grep -qE '^ +[0-9]+ bytes, +[0-9]+ lines +(\*? *)(postinst|postrm|triggers)' "$work/info"; then
-  fail "the package has maintainer scripts or triggers: $(cat "$work/info")"
-fi
+for p in "$deb" "$dev"; do
+  for f in Version:"$version" Architecture:"$arch" Maintainer:"$maintainer"; do
+    [ "$(field "$p" "${f%%:*}")" = "${f#*:}" ] || fail "$(basename "$p"): ${f%%:*}: $(field "$p" "${f%%:*}")"
+  done
+  # A private plug-in has no SONAME: nothing for ldconfig, so no maintainer scripts.
+  scripts=$(dpkg-deb --ctrl-tarfile "$p" | tar -t)
+  if grep -qE '(preinst|postinst|prerm|postrm|triggers)$' <<<"$scripts"; then
+    fail "$(basename "$p") has maintainer scripts or triggers: $scripts"
+  fi
+done
+[ "$(field "$deb" Package)" = mathphys ] || fail "Package: $(field "$deb" Package)"
+depends=$(field "$deb" Depends)
+grep -q 'libc6' <<<"$depends" || fail "Depends does not name libc6: '$depends'"
+if grep -q 'gsl' <<<"$depends"; then fail "GSL is inside the plug-in, yet Depends names it: '$depends'"; fi
+[ "$(field "$deb" Built-Using)" = "$built_using" ] || fail "Built-Using: '$(field "$deb" Built-Using)', not '$built_using'"
+[ "$(field "$dev" Package)" = mathphys-dev ] || fail "Package: $(field "$dev" Package)"
+[ "$(field "$dev" Depends)" = "mathphys (= $version)" ] || fail "mathphys-dev Depends: $(field "$dev" Depends)"
+[ "$(field "$dev" Multi-Arch)" = same ] || fail "mathphys-dev Multi-Arch: $(field "$dev" Multi-Arch)"
+[ -z "$(field "$dev" Built-Using)" ] || fail "mathphys-dev has no GSL, yet Built-Using: $(field "$dev" Built-Using)"
 
-dpkg-deb -c "$deb" >"$work/contents"
-doc=usr/share/doc/mathphys
+# The files of each package (directories aside), and no file in both.
+contents() { dpkg-deb -c "$1" | awk '$1 !~ /^d/ { print $6 }' | LC_ALL=C sort; }
+contents "$deb" >"$work/mathphys.files"
+contents "$dev" >"$work/mathphys-dev.files"
+doc=./usr/share/doc/mathphys
 for f in ./usr/bin/mathphys "./usr/lib/$multiarch/mathphys/libmathphys.so" \
-         ./usr/include/mathphys/value.h ./usr/include/mathphys/functions.h \
+         ./usr/share/man/man1/mathphys.1.gz ./usr/share/bash-completion/completions/mathphys \
+         $doc/copyright $doc/changelog.gz $doc/changelog.Debian.gz $doc/NOTICE $doc/README.md.gz; do
+  grep -qx "$f" "$work/mathphys.files" || fail "$f is not in mathphys"
+done
+for f in ./usr/include/mathphys/value.h ./usr/include/mathphys/functions.h \
          ./usr/include/mathphys/version.h "./usr/lib/$multiarch/pkgconfig/mathphys.pc" \
          "./usr/lib/$multiarch/cmake/mathphys/mathphysConfig.cmake" \
-         ./usr/share/man/man1/mathphys.1.gz ./usr/share/bash-completion/completions/mathphys \
-         ./$doc/copyright ./$doc/changelog.gz ./$doc/changelog.Debian.gz ./$doc/NOTICE; do
-  grep -q " $f\$" "$work/contents" || fail "$f is not in the package"
+         "./usr/lib/$multiarch/cmake/mathphys/mathphysConfigVersion.cmake" \
+         ./usr/share/doc/mathphys-dev/copyright; do
+  grep -qx "$f" "$work/mathphys-dev.files" || fail "$f is not in mathphys-dev"
 done
-if grep -vq ' root/root ' "$work/contents"; then fail "a file not owned by root: $(grep -v ' root/root ' "$work/contents")"; fi
+if grep -E '^\./usr/(include|lib/[^/]+/(pkgconfig|cmake))' "$work/mathphys.files"; then
+  fail "mathphys holds development files"
+fi
+shared=$(LC_ALL=C comm -12 "$work/mathphys.files" "$work/mathphys-dev.files")
+[ -z "$shared" ] || fail "files in both packages: $shared"
+owners=$(dpkg-deb -c "$deb"; dpkg-deb -c "$dev")
+if grep -v ' root/root ' <<<"$owners"; then fail "a file not owned by root"; fi
 # The licence texts are in the copyright file (and the GPL in
 # /usr/share/common-licenses), not beside it.
-for f in LICENSE GPL-3 copyright.GSL; do
-  if grep -q " ./$doc/$f\$" "$work/contents"; then fail "the package holds $doc/$f"; fi
+for f in LICENSE GPL-3 copyright.GSL README.md; do
+  if grep -qx "$doc/$f" "$work/mathphys.files"; then fail "mathphys holds $doc/$f"; fi
 done
-# Installed-Size as dpkg counts it: KiB of each file rounded up, one for each
-# directory (the root aside) and link.
-size=$(awk '$6 != "./" { if ($1 ~ /^-/) n += int(($3 + 1023) / 1024); else n += 1 } END { print n }' \
-  "$work/contents")
-[ "$(field Installed-Size)" = "$size" ] || fail "Installed-Size: $(field Installed-Size), not $size"
 
-# lintian: no error, no warning (informational tags are shown).
-lintian --info --display-info --fail-on error,warning "$deb" >"$work/lintian.txt" 2>&1 \
-  || { cat "$work/lintian.txt" >&2; fail "lintian"; }
+# lintian on the .changes, the three packages with it: no error, no warning;
+# the informational, pedantic and overridden tags are shown.  (With the
+# overridden ones shown, lintian's own --fail-on would count them too, so
+# it fails only where lintian itself fails, and its tags decide.)
+lintian --info --display-info --pedantic --show-overrides --fail-on none "$changes" \
+  >"$work/lintian.txt" 2>&1 || { cat "$work/lintian.txt" >&2; fail "lintian did not run"; }
 if grep -E '^[EW]: ' "$work/lintian.txt"; then fail "lintian reports errors or warnings"; fi
+tags=$(sed -n 's/^\([IPXO]\): \([^:]*\): \([^ ]*\).*/\1 \2 \3/p' "$work/lintian.txt" | sort -u)
+echo "lintian: no error or warning${tags:+; left: $(tr '\n' ',' <<<"$tags" | sed 's/,$//; s/,/, /g')}"
 
-dpkg -x "$deb" "$work/root"
-r=$work/root
-
-# hardening-check on the command and the plug-in.  Two of its findings do
-# not apply here, as its manual describes:
+# hardening-check on the packaged command and plug-in, and on this build
+# tree's.  Two of its findings do not apply here, as its manual describes:
 # - control flow protection is marked by the linker only when every object
 #   linked carries it; where the C start files or the GSL archive do not
 #   (Debian 12), no binary can have it, and the check is left out;
@@ -101,6 +130,8 @@ r=$work/root
 #   compiler has no checked variant to show: the plug-in's only such calls
 #   are memset, memcpy and memmove from the GSL archive's block
 #   initialisations and copies.
+dpkg-deb -x "$deb" "$work/unpacked"
+u=$work/unpacked
 cet_marked() { # every ELF object (or archive member) given carries IBT and SHSTK
   local f objects marked
   for f in "$@"; do
@@ -111,10 +142,10 @@ cet_marked() { # every ELF object (or archive member) given carries IBT and SHST
 }
 start_files=()
 for o in Scrt1.o crti.o crtbeginS.o crtendS.o crtn.o; do start_files+=("$("$cc" -print-file-name=$o)"); done
-harden() { # BINARY [OBJECTS LINKED IN...]
-  local bin=$1 flags=()
-  shift
-  [ "$hardening" != unfortified ] || flags+=(--nofortify)
+harden() { # MODE BINARY [OBJECTS LINKED IN...]
+  local mode=$1 bin=$2 flags=()
+  shift 2
+  [ "$mode" != unfortified ] || flags+=(--nofortify)
   if ! cet_marked "$@"; then flags+=(--nocfprotection); fi
   hardening-check -v "${flags[@]}" "$bin" >"$work/hardening.txt" 2>&1 || true
   if grep -q 'Fortify Source functions: no, only unprotected functions found!' "$work/hardening.txt" \
@@ -123,50 +154,92 @@ harden() { # BINARY [OBJECTS LINKED IN...]
   fi
   hardening-check "${flags[@]}" "$bin" >"$work/hardening.txt" 2>&1 \
     || { cat "$work/hardening.txt" >&2; fail "hardening-check ${flags[*]} $bin"; }
-  echo "hardening-check ${flags[*]} $(basename "$bin"): ok"
+  echo "hardening-check ${flags[*]} $bin: ok"
 }
-# No compiler's name left in the binaries (.comment), as dh_strip leaves them.
-for b in "$r/usr/bin/mathphys" "$r/usr/lib/$multiarch/mathphys/libmathphys.so"; do
+harden_pair() { # MODE COMMAND PLUGIN
+  case $1 in
+    all | unfortified)
+      harden "$1" "$2" "${start_files[@]}"
+      harden "$1" "$3" "${start_files[@]:1}" "$gsl"
+      ;;
+    off) echo "built with MATHPHYS_HARDENING=OFF: no hardening-check of $2 and $3" ;;
+    *) fail "HARDENING is '$1'" ;;
+  esac
+  # The command calls printf-like functions, so its fortification shows.
+  if [ "$1" = all ]; then
+    grep -q 'Fortify Source functions: yes' <<<"$(hardening-check "$2" || true)" \
+      || fail "$2 has no fortified calls"
+  fi
+}
+harden_pair all "$u/usr/bin/mathphys" "$u/usr/lib/$multiarch/mathphys/libmathphys.so"
+harden_pair "$hardening" "$build_command" "$build_plugin"
+# No compiler's name left in the packaged binaries (.comment): dh_strip
+# removes it, and the debug symbols are in mathphys-dbgsym.
+for b in "$u/usr/bin/mathphys" "$u/usr/lib/$multiarch/mathphys/libmathphys.so"; do
   if grep -q ' \.comment ' <<<"$(readelf -S "$b")"; then fail "$b has a .comment section"; fi
 done
-case $hardening in
-  all | unfortified)
-    harden "$r/usr/bin/mathphys" "${start_files[@]}"
-    harden "$r/usr/lib/$multiarch/mathphys/libmathphys.so" "${start_files[@]:1}" "$gsl"
-    ;;
-  off) echo "built with MATHPHYS_HARDENING=OFF: no hardening-check" ;;
-  *) fail "HARDENING is '$hardening'" ;;
-esac
-# The command calls printf-like functions, so its fortification shows.
-if [ "$hardening" = all ]; then
-  grep -q 'Fortify Source functions: yes' <<<"$(hardening-check "$r/usr/bin/mathphys" || true)" \
-    || fail "the command has no fortified calls"
-fi
-
-# The packaged command, with the packaged plug-in found in the multiarch
-# directory; its version; the C host with the packaged plug-in.
-out=$("$r/usr/bin/mathphys" 'Hn(3, 2)') || fail "packaged command failed: $out"
-[ "$out" = 'Hn(3, 2) = 40' ] || fail "packaged command printed '$out'"
-packaged_version=$("$r/usr/bin/mathphys" --version | sed -n 1p)
-[ "$packaged_version" = "mathphys ${version%-*}" ] || fail "packaged --version: $packaged_version"
-"$c_host" "$r/usr/lib/$multiarch/mathphys/libmathphys.so" | diff -u "$c_expected" - \
-  || fail "the C host with the packaged plug-in"
-
-# pkg-config names the plug-in's directory under /usr.
-PKG_CONFIG_PATH=$r/usr/lib/$multiarch/pkgconfig PKG_CONFIG_LIBDIR=/nonexistent \
-  pkg-config --variable=plugindir mathphys >"$work/plugindir"
-[ "$(cat "$work/plugindir")" = "/usr/lib/$multiarch/mathphys" ] || fail "plugindir: $(cat "$work/plugindir")"
 
 # The changelogs and the copyright file.
-zcat "$r/$doc/changelog.Debian.gz" >"$work/changelog.Debian"
-changelog=$(dpkg-parsechangelog -l "$work/changelog.Debian")
+changelog=$(zcat "$u/$doc/changelog.Debian.gz" | dpkg-parsechangelog -l -)
 grep -qx "Version: $version" <<<"$changelog" || fail "changelog.Debian.gz: $changelog"
-grep -qx "Maintainer: $maintainer" <<<"$changelog" || fail "changelog.Debian.gz: $changelog"
-grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$r/$doc/copyright" \
+zcmp "$u/$doc/changelog.gz" "$src/CHANGELOG.md" || fail "changelog.gz is not CHANGELOG.md"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$u/$doc/copyright" \
   || fail "the copyright file is not machine-readable"
-for l in Expat GPL-3+; do grep -qx "License: $l" "$r/$doc/copyright" || fail "copyright: no License: $l"; done
+for l in Expat GPL-3+; do grep -qx "License: $l" "$u/$doc/copyright" || fail "copyright: no License: $l"; done
+if grep -q '^Files: .*usr/' "$u/$doc/copyright"; then fail "copyright names an installed path in Files:"; fi
 
-# The manual page as man shows it.
-MANPATH=$r/usr/share/man man -P cat mathphys >"$work/man.txt" 2>"$work/man.err" || fail "man mathphys"
-grep -q -- '--parametric' "$work/man.txt" || fail "the manual page does not describe --parametric"
-echo "package ok: $(basename "$deb"), Depends: $depends, Built-Using: $built_using"
+# A scratch root whose dpkg database knows the packages' dependencies as
+# installed (their status from this system's database, no files), so that
+# dpkg --root installs ours without forcing anything.
+r=$work/root
+db=$r/var/lib/dpkg
+mkdir -p "$db/info" "$db/updates" "$db/triggers"
+: >"$db/status"
+: >"$db/available"
+deps=$(for p in "$deb" "$dev" "$dbgsym"; do field "$p" Depends; echo; done \
+  | tr ',|' '\n\n' | sed 's/[[:space:]]*(.*//; s/^[[:space:]]*//; s/:any$//' | grep -v '^mathphys$' | grep . | sort -u || true)
+for d in $deps; do
+  stanza=$(dpkg-query -s "$d:$arch" 2>/dev/null || dpkg-query -s "$d") || fail "dependency $d is not installed here"
+  printf '%s\n\n' "$stanza" >>"$db/status"
+  name=$(sed -n 's/^Package: //p' <<<"$stanza")
+  if grep -qx 'Multi-Arch: same' <<<"$stanza"; then : >"$db/info/$name:$arch.list"; else : >"$db/info/$name.list"; fi
+done
+dpkg --root="$r" --log="$work/dpkg.log" -i "$deb" "$dev" "$dbgsym" >"$work/dpkg-install.log" 2>&1 \
+  || { cat "$work/dpkg-install.log" >&2; fail "dpkg --root -i"; }
+for p in mathphys mathphys-dev mathphys-dbgsym; do
+  [ "$(dpkg-query --admindir="$db" -W -f='${Status} ${Version}' "$p")" = "install ok installed $version" ] \
+    || fail "$p is not installed in the scratch root"
+done
+
+# The tests of debian/tests/control, in the root, from the source tree as
+# autopkgtest runs them; without the restriction allow-stderr a test that
+# writes to standard error fails, as there.
+tests=$(sed -n 's/^Tests:[[:space:]]*//p' "$src/debian/tests/control" | tr ', ' '\n\n' | grep . || true)
+[ -n "$tests" ] || fail "debian/tests/control lists no tests"
+restrictions=$(sed -n 's/^Restrictions:[[:space:]]*//p' "$src/debian/tests/control")
+for t in $tests; do
+  mkdir -p "$work/autopkgtest/$t"
+  if ! (cd "$src" && MATHPHYS_TEST_ROOT=$r AUTOPKGTEST_TMP=$work/autopkgtest/$t "debian/tests/$t") \
+       >"$work/autopkgtest/$t.out" 2>"$work/autopkgtest/$t.err"; then
+    cat "$work/autopkgtest/$t.out" "$work/autopkgtest/$t.err" >&2
+    fail "autopkgtest $t"
+  fi
+  if [ -s "$work/autopkgtest/$t.err" ] && ! grep -q 'allow-stderr' <<<"$restrictions"; then
+    cat "$work/autopkgtest/$t.err" >&2
+    fail "autopkgtest $t wrote to standard error"
+  fi
+  cat "$work/autopkgtest/$t.out"
+done
+
+# Purged, the packages leave nothing in the root but dpkg's database, and
+# no trace in it.
+dpkg --root="$r" --log="$work/dpkg.log" --purge mathphys-dbgsym mathphys-dev mathphys \
+  >"$work/dpkg-purge.log" 2>&1 || { cat "$work/dpkg-purge.log" >&2; fail "dpkg --root --purge"; }
+left=$(cd "$r" && find . -mindepth 1 -not -path './var' -not -path './var/lib' -not -path './var/lib/dpkg' \
+  -not -path './var/lib/dpkg/*')
+[ -z "$left" ] || fail "the purged packages left: $left"
+if compgen -G "$db/info/mathphys*" >/dev/null; then
+  fail "the purged packages left files in the dpkg database: $(cd "$db/info" && echo mathphys*)"
+fi
+if grep -q '^Package: mathphys' "$db/status"; then fail "the purged packages are still in the status file"; fi
+echo "package ok: $(cd "$out" && ls -1 ./*.deb | tr '\n' ' ')Depends: $depends, Built-Using: $built_using"

@@ -53,7 +53,9 @@ AREAS = [
     ("cmake/", "build and package"),
     ("CMakeLists.txt", "build and package"),
     ("Makefile", "build and package"),
+    ("debian/", "build and package"),
     ("scripts/", "build and package"),
+    ("examples/", "examples"),
 ]
 
 KINDS = {"comparison", "constant", "grouping", "guard", "loop-bound", "argument-order",

@@ -18,15 +18,23 @@ call (INVALID_VALUE) raises ValueError.  A successful call returns a float.
 
 load(path) takes the plug-in's path; without one it uses the environment
 variable MATHPHYS_PLUGIN when it is set, else the first that loads of: the
-build tree of the source tree this file lies in (build/lib/libmathphys.so),
-the installed plug-in (/usr/local/lib/mathphys, /usr/lib/mathphys), and the
-dynamic loader's own search for libmathphys.so.  When none loads, the
-OSError names every path tried, in order, and what to do.
+build tree's plug-in (build/lib/libmathphys.so) when this file lies in the
+examples/python directory of a mathphys source tree; the plug-in directory
+that `pkg-config --variable=plugindir mathphys` names, where pkg-config is
+installed and knows mathphys; the installed plug-in under /usr/local and
+/usr, in the multiarch directory lib/<triplet>/mathphys (lib64/mathphys and
+lib/mathphys on a system without multiarch); and the dynamic loader's own
+search for libmathphys.so.  When none loads, the OSError names every path
+tried, in order, and what to do.
 """
 
 import ctypes
 import numbers
 import os
+import shutil
+import subprocess
+import sys
+import sysconfig
 
 __all__ = ["Library", "load", "Value", "Cmplx", "FUNCTIONS",
            "INTGR", "CMPLX", "STRING", "DATABLOCK", "INVALID_VALUE", "INVALID_NAME"]
@@ -139,16 +147,49 @@ class Library:
 _HERE = os.path.dirname(os.path.abspath(__file__))
 
 
+def _build_tree():
+    """The build tree's plug-in, if this file lies in a source tree's examples/python."""
+    top = os.path.normpath(os.path.join(_HERE, "..", ".."))
+    if not os.path.isfile(os.path.join(top, "include", "mathphys", "functions.h")):
+        return []
+    return [(os.path.join(top, "build", "lib", "libmathphys.so"), " (the build tree)")]
+
+
+def _pkg_config():
+    """The plug-in in the directory pkg-config names, if pkg-config knows mathphys."""
+    program = shutil.which("pkg-config")
+    if program is None:
+        return []
+    try:
+        run = subprocess.run([program, "--variable=plugindir", "mathphys"],
+                             capture_output=True, text=True, timeout=30, check=False)
+    except (OSError, subprocess.SubprocessError):
+        return []
+    directory = run.stdout.strip()
+    if run.returncode != 0 or not directory:
+        return []
+    return [(os.path.join(directory, "libmathphys.so"), " (pkg-config)")]
+
+
+def _libdirs():
+    """The library directories an install uses: lib/<triplet>, or lib64 and lib."""
+    triplet = sysconfig.get_config_var("MULTIARCH") or getattr(sys.implementation, "_multiarch", "")
+    return [os.path.join("lib", triplet)] if triplet else ["lib64", "lib"]
+
+
 def _candidates():
     """(path, how it was found) of each plug-in load() tries, in order."""
     env = os.environ.get("MATHPHYS_PLUGIN")
     if env:
         return [(env, " (MATHPHYS_PLUGIN)")]
-    build = os.path.normpath(os.path.join(_HERE, "..", "..", "build", "lib", "libmathphys.so"))
-    installed = [os.path.join(d, "libmathphys.so")
-                 for d in ("/usr/local/lib/mathphys", "/usr/lib/mathphys")]
-    return ([(build, " (the build tree)")] + [(p, "") for p in installed]
-            + [("libmathphys.so", " (the dynamic loader's search)")])
+    installed = [(os.path.join(prefix, libdir, "mathphys", "libmathphys.so"), "")
+                 for prefix in ("/usr/local", "/usr") for libdir in _libdirs()]
+    found = []
+    for path, how in (_build_tree() + _pkg_config() + installed
+                      + [("libmathphys.so", " (the dynamic loader's search)")]):
+        if all(os.path.normpath(path) != os.path.normpath(p) for p, _ in found):
+            found.append((path, how))
+    return found
 
 
 _default = None

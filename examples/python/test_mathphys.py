@@ -1,9 +1,12 @@
 """Tests of the ctypes module: python3 test_mathphys.py /path/to/libmathphys.so"""
 
 import ctypes
+import importlib.util
 import os
 import re
+import shutil
 import sys
+import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -124,6 +127,71 @@ class DefaultLibrary(unittest.TestCase):
             os.path.join(HERE, "..", "..", "build", "lib", "libmathphys.so")))
         self.assertEqual(how, " (the build tree)")
         mathphys._default = None
+
+
+class SearchOutsideTheSourceTree(unittest.TestCase):
+    """load()'s search from a copy of the module that lies in no source tree,
+    with PATH holding only a stand-in pkg-config (or nothing)."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+        shutil.copy(os.path.join(HERE, "mathphys.py"), self.dir)
+        spec = importlib.util.spec_from_file_location("mathphys_copy",
+                                                      os.path.join(self.dir, "mathphys.py"))
+        self.module = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(self.module)
+        self.bin = os.path.join(self.dir, "bin")
+        os.mkdir(self.bin)
+        self.saved = {k: os.environ.get(k) for k in ("PATH", "MATHPHYS_PLUGIN")}
+        os.environ.pop("MATHPHYS_PLUGIN", None)
+        os.environ["PATH"] = self.bin
+
+    def tearDown(self):
+        for k, v in self.saved.items():
+            if v is None:
+                os.environ.pop(k, None)
+            else:
+                os.environ[k] = v
+        shutil.rmtree(self.dir)
+
+    def pkg_config(self, body):
+        path = os.path.join(self.bin, "pkg-config")
+        with open(path, "w") as f:
+            f.write("#!/bin/sh\n" + body + "\n")
+        os.chmod(path, 0o755)
+
+    def test_candidates(self):
+        loader = ("libmathphys.so", " (the dynamic loader's search)")
+        usr_local, usr = [(os.path.join(prefix, libdir, "mathphys", "libmathphys.so"), "")
+                          for prefix in ("/usr/local", "/usr")
+                          for libdir in self.module._libdirs()][:2]
+        rows = [
+            # the stand-in pkg-config (None: none on PATH), the candidates
+            (None, [usr_local, usr, loader]),
+            ("exit 1", [usr_local, usr, loader]),       # it does not know mathphys
+            ("exit 0", [usr_local, usr, loader]),       # it names no directory
+            ("echo /opt/mp/lib/mathphys",
+             [("/opt/mp/lib/mathphys/libmathphys.so", " (pkg-config)"), usr_local, usr, loader]),
+            # the package's directory once, as pkg-config's
+            (f"echo {os.path.dirname(usr[0])}",
+             [(usr[0], " (pkg-config)"), usr_local, loader]),
+        ]
+        for script, expected in rows:
+            with self.subTest(pkg_config=script):
+                if script is not None:
+                    self.pkg_config(script)
+                self.assertEqual(self.module._candidates(), expected)
+
+    def test_a_failed_search_names_only_real_candidates(self):
+        paths = [p for p, _ in self.module._candidates()][:-1]
+        if any(os.path.exists(p) for p in paths):
+            self.skipTest("a plug-in is installed")
+        with self.assertRaises(OSError) as e:
+            self.module.load()
+        lines = str(e.exception).split("\n")
+        self.assertEqual(lines[1:-2], [f"  {p}: no such file" for p in paths])
+        self.assertTrue(lines[-2].startswith("  libmathphys.so (the dynamic loader's search): "))
+        self.assertNotIn("build", str(e.exception))
 
 
 if __name__ == "__main__":
