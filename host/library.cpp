@@ -64,7 +64,7 @@ std::string_view domain(const function_info &f)
         {"gsl_Jn", "n > -2147483648, every x"},
         {"gsl_Pn", "n >= 0, -1 <= x <= 1"},
         {"gsl_Pnm", "0 <= m <= n, -1 <= x <= 1"},
-        {"gsl_Lna", "n >= 0, every a (GSL's unmended values for a <= -1), every x"},
+        {"gsl_Lna", "n >= 0, a > -1, every x (GSL's values for a <= -1)"},
         {"gsl_Si", "every x"},
         {"gsl_Ci", "every x (Ci(0) = -inf)"},
         {"gsl_Ati", "every x"},

@@ -640,18 +640,18 @@ public:
     long count() const { return count_; }
     bool all() const { return count_ == points_; }
 
-    // "gsl_Pn(2, x) is NaN at 100 of 201 points: x from -2 to -1.01, from
+    // "gsl_Pn(2, x) is NaN at 100 of 201 points: x from -2 to -1.01, x from
     // 1.01 to 2" in one line.
     std::string report(const std::string &call) const
     {
         std::string s = concat("mathphys: ", shown_call(call), " is NaN at ",
                                std::to_string(count_), " of ", std::to_string(points_),
-                               count_ == 1 ? " point: x" : " points: x");
+                               " points: ");
         for (std::size_t i = 0; i < shown_.size(); ++i) {
             const auto &[from, to] = shown_[i];
-            s += i == 0 ? "" : ",";
-            s += from == to ? concat(" = ", shortest(from))
-                            : concat(" from ", shortest(from), " to ", shortest(to));
+            s += i == 0 ? "" : ", ";
+            s += from == to ? concat("x = ", shortest(from))
+                            : concat("x from ", shortest(from), " to ", shortest(to));
         }
         if (runs_ > shown_runs)
             s += concat(" and in ", std::to_string(runs_ - shown_runs), " more runs");
