@@ -323,8 +323,8 @@ private:
                 !same_word(word, "nan")) {
                 if (word == "x" && w != t.begin)
                     return fail(t.begin, "the placeholder x takes no sign");
-                return fail(w, "expected a number, {re, im} or \"text\", found '" + cut(word) +
-                                   "'");
+                return fail(w,
+                            "expected a number, {re, im} or \"text\", found '" + cut(word) + "'");
             }
             t.end = pos_;
             return true;

@@ -103,8 +103,9 @@ bool library::open(const std::string &path, std::string &error)
         any = any || dlsym(h, f.name) != nullptr;
     if (!any) {
         dlclose(h);
-        error = shown_path(path) + " exports none of the functions of the table (Hn, Tn, C, S, gsl_Jn, ...): "
-                       "it is not the mathphys plug-in";
+        error = shown_path(path) +
+                " exports none of the functions of the table (Hn, Tn, C, S, gsl_Jn, ...): "
+                "it is not the mathphys plug-in";
         return false;
     }
     if (handle_ != nullptr)
@@ -145,8 +146,8 @@ bool library::open_default(std::string &error)
     std::string tried;
     for (const std::string &candidate : candidates) {
         const bool from_env = env != nullptr && *env != '\0';
-        const std::string shown =
-            from_env ? shown_path(candidate) + " (MATHPHYS_PLUGIN)" : shown_path(candidate);
+        const std::string shown = from_env ? shown_path(candidate) + " (MATHPHYS_PLUGIN)"
+                                           : shown_path(candidate);
         if (access(candidate.c_str(), F_OK) != 0 && candidate.find('/') != std::string::npos) {
             tried.append("\n  ").append(shown).append(": no such file");
             continue;

@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -302,21 +302,26 @@ std::string suggestion(const library &lib, std::string_view name)
     if (bare.size() > 64)
         return ""; // far from every name of the table
     const std::size_t most = bare.size() >= 5 ? 2 : 1;
-    // (distance, another first letter, another length): smaller is nearer.
-    std::size_t best[3] = {most + 1, 0, 0};
+    // The distance, then another first letter, then another length: the
+    // smaller the nearer.
+    const auto nearness = [&](std::string_view fbare) {
+        const std::size_t d = same_but_case(bare, fbare) ? 0 : edit_distance(bare, fbare);
+        const bool other_first = bare.empty() || fold(bare[0]) != fold(fbare[0]);
+        const bool other_length = bare.size() != fbare.size();
+        return 4 * d + (other_first ? 2 : 0) + (other_length ? 1 : 0);
+    };
+    std::size_t best = 4 * (most + 1);
     std::vector<const function_info *> nearest;
     for (const function_info &f : function_table()) {
         std::string_view fbare = f.name;
         if (fbare.substr(0, prefix.size()) == prefix)
             fbare.remove_prefix(prefix.size());
-        const std::size_t d = same_but_case(bare, fbare) ? 0 : edit_distance(bare, fbare);
-        const std::size_t key[3] = {d, bare.empty() || fold(bare[0]) != fold(fbare[0]) ? 1u : 0u,
-                                    bare.size() != fbare.size() ? 1u : 0u};
-        if (std::lexicographical_compare(key, key + 3, best, best + 3)) {
+        const std::size_t key = nearness(fbare);
+        if (key < best) {
             nearest.clear();
-            std::copy(key, key + 3, best);
+            best = key;
         }
-        if (std::equal(key, key + 3, best))
+        if (key == best)
             nearest.push_back(&f);
     }
     std::vector<std::string> names;
@@ -405,6 +410,7 @@ line_read read_line(std::string &line)
     bool too_long = false;
     bool any = false;
     for (;;) {
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): one thread reads standard input
         const int ch = getc_unlocked(stdin);
         if (ch == EOF)
             break;
@@ -504,8 +510,7 @@ int list_functions(const library &lib)
             roles += f.roles[i];
         }
         const std::string indent(20, ' ');
-        out += concat(form, f.what, "\n", indent, roles, "\n", indent, "domain: ", domain(f),
-                      "\n");
+        out += concat(form, f.what, "\n", indent, roles, "\n", indent, "domain: ", domain(f), "\n");
     }
     put(out);
     if (!missing.empty())
@@ -524,7 +529,7 @@ struct range {
     {
         if (i == n - 1)
             return b;
-        const double di = static_cast<double>(i);
+        const auto di = static_cast<double>(i);
         const double step = (b - a) * di;
         if (std::isfinite(step))
             return a + step / static_cast<double>(n - 1);
@@ -628,7 +633,7 @@ public:
             if (!in_run_) {
                 ++runs_;
                 if (runs_ <= shown_runs)
-                    shown_.push_back({x, x});
+                    shown_.emplace_back(x, x);
             } else if (runs_ <= shown_runs) {
                 shown_.back().second = x;
             }

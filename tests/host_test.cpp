@@ -674,7 +674,8 @@ TEST(Command, FindsThePlugInAndSaysWhereItLooked)
                             std::filesystem::path(bin + "/" MATHPHYS_PLUGIN_FROM_BINDIR)
                                 .lexically_normal()
                                 .string() +
-                            ": no such file\n  " + dir + "/lib/libmathphys.so: no such file\n"
+                            ": no such file\n  " + dir +
+                            "/lib/libmathphys.so: no such file\n"
                             "give the plug-in with --lib PATH or the environment variable "
                             "MATHPHYS_PLUGIN\n");
     std::filesystem::remove_all(dir);
@@ -843,7 +844,8 @@ TEST(Command, SaysWhyACallIsRejected)
          "gsl_Lna(2, 1, \"x\") = invalid\n",
          "mathphys: gsl_Lna: argument 3 (real point x) is a string; it must be a number\n"},
         // the count first, as the function checks it
-        {{"gsl_Am(\"u\")"}, "gsl_Am(\"u\") = invalid\n",
+        {{"gsl_Am(\"u\")"},
+         "gsl_Am(\"u\") = invalid\n",
          "mathphys: gsl_Am takes 2 arguments (u, k), got 1\n"},
         {{"--table", "Hn(x)", "--range", "0:1:3"},
          "",
@@ -880,17 +882,22 @@ TEST(Command, ListsWhereEachFunctionHasAValue)
         std::vector<const char *> inside, outside;
     };
     const domain_row rows[] = {
-        {"Hn", {"Hn(-3, 2)", "Hn(8192, 3)", "Hn(100000, 0)", "Hn(100000, 1000)"}, {"Hn(100000, 3)"}},
+        {"Hn",
+         {"Hn(-3, 2)", "Hn(8192, 3)", "Hn(100000, 0)", "Hn(100000, 1000)"},
+         {"Hn(100000, 3)"}},
         {"Tn", {"Tn(-2147483648, 0.5)", "Tn(2147483647, -3)", "Tn(3, 1e300)"}, {}},
         {"C", {"C(-1e308)", "C(inf)"}, {}},
         {"S", {"S(-1e308)", "S(-inf)"}, {}},
         {"gsl_Jn", {"gsl_Jn(-2147483647, 1)", "gsl_Jn(3, -1e300)"}, {"gsl_Jn(-2147483648, 1)"}},
-        {"gsl_Pn", {"gsl_Pn(0, -1)", "gsl_Pn(5, 1)", "gsl_Pn(5, -1.0)"},
+        {"gsl_Pn",
+         {"gsl_Pn(0, -1)", "gsl_Pn(5, 1)", "gsl_Pn(5, -1.0)"},
          {"gsl_Pn(-1, 0.5)", "gsl_Pn(2, 1.0000000000000002)", "gsl_Pn(2, -1.0000000000000002)"}},
-        {"gsl_Pnm", {"gsl_Pnm(2, 2, -1)", "gsl_Pnm(2, 0, 1)", "gsl_Pnm(0, 0, 0.5)"},
+        {"gsl_Pnm",
+         {"gsl_Pnm(2, 2, -1)", "gsl_Pnm(2, 0, 1)", "gsl_Pnm(0, 0, 0.5)"},
          {"gsl_Pnm(2, 3, 0.5)", "gsl_Pnm(2, -1, 0.5)", "gsl_Pnm(-1, 0, 0.5)",
           "gsl_Pnm(2, 1, 1.0000000000000002)"}},
-        {"gsl_Lna", {"gsl_Lna(0, -0.5, 2)", "gsl_Lna(3, -0.99, -1e3)", "gsl_Lna(3, -2, 1)"},
+        {"gsl_Lna",
+         {"gsl_Lna(0, -0.5, 2)", "gsl_Lna(3, -0.99, -1e3)", "gsl_Lna(3, -2, 1)"},
          {"gsl_Lna(-1, 0.5, 1)"}},
         {"gsl_Si", {"gsl_Si(-1e308)", "gsl_Si(0)"}, {}},
         {"gsl_Ci", {"gsl_Ci(-1)", "gsl_Ci(1e308)"}, {}},
@@ -958,10 +965,12 @@ TEST(Command, SaysWhereATableIsNaN)
         const auto l = lines(none.err);
         ASSERT_FALSE(l.empty());
         EXPECT_EQ(l.back(), "mathphys: nothing to draw: every value from x = 2 to 3 is NaN or "
-                            "infinite; " + file + " is left as it was");
+                            "infinite; " +
+                                file + " is left as it was");
     }
     // One finite series, or one finite point of the curve, is drawn.
     EXPECT_EQ(run({"-t", "gsl_Pn(2, x)", "-t", "C(x)", "-r", "2:3:5", "--svg", "-"}).status, 0);
+    EXPECT_EQ(run({"-t", "C(x)", "-t", "gsl_Pn(2, x)", "-r", "2:3:5", "--svg", "-"}).status, 0);
     EXPECT_EQ(run({"-p", "gsl_Pn(2, x)", "C(x)", "-r", "1:3:5", "--svg", "-"}).status, 0);
     const outcome out = run({"-t", "gsl_Pn(2, x)", "-r", "2:3:9", "--svg", "-"});
     EXPECT_EQ(out.out, "");
@@ -994,17 +1003,15 @@ TEST(Command, KeepsMessagesShortAndHarmless)
                   " [...] is outside the range of int (-2147483648 to 2147483647); write it "
                   "with a decimal point for a real number");
     const outcome real = run({"Hn(3, " + std::string(100000, '9') + "e400)"});
-    EXPECT_EQ(lines(real.err).front(), "mathphys: column 7: the number " +
-                                           std::string(40, '9') +
+    EXPECT_EQ(lines(real.err).front(), "mathphys: column 7: the number " + std::string(40, '9') +
                                            " [...] is outside the range of a double");
     const outcome word = run({"Hn(3, " + std::string(100000, 'p') + ")"});
     EXPECT_EQ(lines(word.err).front(),
               "mathphys: column 7: expected a number, {re, im} or \"text\", found '" +
                   std::string(40, 'p') + " [...]'");
     const outcome name = run({std::string(100000, 'H') + ";1)"});
-    EXPECT_EQ(lines(name.err).front(),
-              "mathphys: column 100001: expected '(' after " + std::string(40, 'H') +
-                  " [...], found ';'");
+    EXPECT_EQ(lines(name.err).front(), "mathphys: column 100001: expected '(' after " +
+                                           std::string(40, 'H') + " [...], found ';'");
 
     // Control bytes, C1 controls and bytes that are not UTF-8 are escaped.
     const outcome option = run({"--\x1b[31mred"});
@@ -1061,8 +1068,8 @@ TEST(Command, ReadsLiteralsThatUnderflowAsNumbers)
         const outcome o = run({r.call});
         EXPECT_EQ(o.status, 0);
         EXPECT_EQ(o.err, "");
-        EXPECT_EQ(o.out, r.line != nullptr ? std::string(r.line) + "\n"
-                                           : std::string(r.call) + " = 0\n");
+        EXPECT_EQ(o.out,
+                  r.line != nullptr ? std::string(r.line) + "\n" : std::string(r.call) + " = 0\n");
     }
     // (x_0 = A + 0 is +0 for A = -0.)
     EXPECT_EQ(run({"-t", "Hn(1, x)", "-r", "-1e-400:1e-320:2"}).out, "0\t0\n1e-320\t2e-320\n");
@@ -1216,8 +1223,9 @@ TEST(Command, ReplacesAPictureWholeOrNotAtAll)
     if (!sanitized()) {
         mptest::setup tight;
         tight.limits = {{RLIMIT_AS, 64L << 20}};
-        const outcome oom = mptest::run_command(
-            {"-t", "C(x)", "-t", "S(x)", "-r", "0:1:1000000", "--svg", keep}, tight);
+        const outcome oom = mptest::run_command({"-t", "C(x)", "-t", "S(x)", "-r", "0:1:1000000",
+                                                 "--svg", keep},
+                                                tight);
         EXPECT_EQ(oom.status, 2);
         EXPECT_EQ(oom.err, "mathphys: out of memory: Cannot allocate memory\n");
         EXPECT_EQ(read_file(keep), now);

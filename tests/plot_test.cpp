@@ -246,7 +246,8 @@ TEST(Plot, ShowsTheFullRangeUpToFourTimesTheBulk)
     for (const auto &[call, clipped] : rows) {
         SCOPED_TRACE(call);
         int status = 0;
-        const std::string svg = run({"--table", call, "--range", "-1:1.01:2011", "--svg", "-"}, status);
+        const std::string svg = run({"--table", call, "--range", "-1:1.01:2011", "--svg", "-"},
+                                    status);
         EXPECT_EQ(status, 0);
         EXPECT_EQ(svg.find("values outside the window are clipped") != std::string::npos, clipped);
     }
