@@ -1273,38 +1273,50 @@ TEST(Command, BoundsTheMemoryOfALine)
     }
 }
 
-// The address space the command takes while it waits for its first line.
+// The address space the command takes while it waits for a line, once it
+// has answered one (the plug-in loaded, standard input's buffer in place).
 long waiting_size_kb()
 {
     int to[2];
-    if (pipe(to) != 0)
+    int from[2];
+    if (pipe(to) != 0 || pipe(from) != 0)
         return -1;
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(to[0], 0);
+        dup2(from[1], 1);
         close(to[1]);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
+        close(from[0]);
         execl(MATHPHYS_COMMAND, MATHPHYS_COMMAND, static_cast<char *>(nullptr));
         _exit(127);
     }
     close(to[0]);
-    // Once it has answered a line it is in the read of the next.
+    close(from[1]);
     long size = -1;
+    const char line[] = "Hn(3, 2)\n";
+    const char answer[] = "Hn(3, 2) = 40\n";
+    std::string got;
+    char c = 0;
+    if (write(to[1], line, sizeof line - 1) == static_cast<ssize_t>(sizeof line - 1))
+        while (got.size() < sizeof answer - 1 && read(from[0], &c, 1) == 1)
+            got += c;
     const std::string status = "/proc/" + std::to_string(pid) + "/status";
-    for (int tries = 0; tries < 200 && size < 0; ++tries) {
-        usleep(10000);
+    // It answers, flushes, then reads again: asleep in that read it is
+    // measured.
+    for (int tries = 0; got == answer && tries < 500 && size < 0; ++tries) {
         std::FILE *f = std::fopen(status.c_str(), "r");
         if (f == nullptr)
             break;
-        const std::string s = mptest::slurp(f);
-        const auto at = s.find("VmSize:");
-        // The plug-in is loaded before the first read.
-        if (at != std::string::npos && s.find("State:\tS") != std::string::npos)
-            size = std::strtol(s.c_str() + at + 7, nullptr, 10);
+        const std::string st = mptest::slurp(f);
+        const auto at = st.find("VmSize:");
+        if (at != std::string::npos && st.find("State:\tS") != std::string::npos)
+            size = std::strtol(st.c_str() + at + 7, nullptr, 10);
+        else
+            usleep(2000);
     }
     close(to[1]);
+    close(from[0]);
     int st = 0;
     waitpid(pid, &st, 0);
     return size;
