@@ -935,7 +935,7 @@ TEST(Command, SaysWhereATableIsNaN)
                      "x from 1.5 to 2\n");
     EXPECT_EQ(run({"-t", "gsl_Jn(x, 1)", "-r", "-2147483648:-2147483646:3"}).err,
               "mathphys: gsl_Jn(x, 1) is NaN at 1 of 3 points: x = -2147483648\n");
-    // At most three runs are named.
+    // Several runs of NaN points, each by its ends.
     EXPECT_EQ(run({"-t", "gsl_Am(1, x)", "-t", "gsl_Pnm(3, x, x)", "-r", "-5:5:11"}).err,
               "mathphys: gsl_Am(1, x) is NaN at 8 of 11 points: x from -5 to -2, x from 2 to 5\n"
               "mathphys: gsl_Pnm(3, x, x) is NaN at 9 of 11 points: x from -5 to -1, "
