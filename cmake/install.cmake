@@ -52,10 +52,8 @@ install(FILES
   ${CMAKE_BINARY_DIR}/cmake/mathphysConfigVersion.cmake
   DESTINATION ${MATHPHYS_INSTALL_CMAKEDIR})
 
-# The manual page and the completion, made from the built command.
-if(MATHPHYS_HELP2MAN)
-  install(FILES ${MATHPHYS_SHARE_BUILD}/man/mathphys.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-endif()
+# The manual page, and the completion made from the built command.
+install(FILES ${MATHPHYS_SHARE_BUILD}/man/mathphys.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${MATHPHYS_SHARE_BUILD}/bash-completion/mathphys
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 

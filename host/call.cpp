@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <system_error>
+
+#include "format.h"
 
 namespace mathphys {
 
@@ -31,6 +35,24 @@ std::vector<value> call::records(double x)
 }
 
 namespace {
+
+// `s`, the whole of it, as a double rounded to nearest.  A literal too
+// small for a normal double is a number all the same: it rounds to a
+// subnormal or to a zero of its sign (from_chars reports that as out of
+// range, strtod as ERANGE; neither is an error here).  One too large
+// becomes an infinity, which the caller tells from a written inf.
+bool read_double(std::string_view s, double &d)
+{
+    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
+    if (ptr != s.data() + s.size() || (ec != std::errc() && ec != std::errc::result_out_of_range))
+        return false;
+    if (ec == std::errc::result_out_of_range) {
+        // from_chars leaves `d` alone here; strtod gives the rounded value.
+        const std::string copy(s);
+        d = std::strtod(copy.c_str(), nullptr);
+    }
+    return true;
+}
 
 bool is_blank(char c)
 {
@@ -143,7 +165,7 @@ private:
         c.name = std::string(text_.substr(first, pos_ - first));
         skip_blanks();
         if (peek() != '(')
-            return fail(pos_, "expected '(' after " + c.name + ", found " + found());
+            return fail(pos_, "expected '(' after " + cut(c.name) + ", found " + found());
         ++pos_;
         skip_blanks();
         if (peek() == ')') {
@@ -201,8 +223,7 @@ private:
             int i = 0;
             const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), i);
             if (ec == std::errc::result_out_of_range)
-                return fail(t.begin, "the integer " +
-                                         std::string(text_.substr(t.begin, t.end - t.begin)) +
+                return fail(t.begin, "the integer " + cut(text_.substr(t.begin, t.end - t.begin)) +
                                          " is outside the range of int (-2147483648 to 2147483647);"
                                          " write it with a decimal point for a real number");
             if (ec != std::errc() || ptr != digits.data() + digits.size())
@@ -302,8 +323,8 @@ private:
                 !same_word(word, "nan")) {
                 if (word == "x" && w != t.begin)
                     return fail(t.begin, "the placeholder x takes no sign");
-                return fail(w, "expected a number, {re, im} or \"text\", found '" +
-                                   std::string(word) + "'");
+                return fail(w,
+                            "expected a number, {re, im} or \"text\", found '" + cut(word) + "'");
             }
             t.end = pos_;
             return true;
@@ -356,14 +377,11 @@ private:
 
     bool to_double(const number_token &t, double &d)
     {
-        const std::string_view s = literal(t);
-        const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
-        if (ec == std::errc::result_out_of_range)
-            return fail(t.begin, "the number " +
-                                     std::string(text_.substr(t.begin, t.end - t.begin)) +
-                                     " is outside the range of a double");
-        if (ec != std::errc() || ptr != s.data() + s.size())
+        if (!read_double(literal(t), d))
             return fail(t.begin, "malformed number");
+        if (std::isinf(d) && !is_alpha(text_[t.end - 1]))
+            return fail(t.begin, "the number " + cut(text_.substr(t.begin, t.end - t.begin)) +
+                                     " is outside the range of a double");
         return true;
     }
 };
@@ -398,8 +416,10 @@ bool parse_real(std::string_view text, double &out)
     if (s.empty() || s.front() == '+')
         return false;
     double d = 0.0;
-    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
-    if (ec != std::errc() || ptr != s.data() + s.size())
+    if (!read_double(s, d))
+        return false;
+    // An overflow, not an infinity written as such: outside the doubles.
+    if (std::isinf(d) && s.back() >= '0' && s.back() <= '9')
         return false;
     out = d;
     return true;

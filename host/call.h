@@ -64,7 +64,8 @@ std::string_view strip_comment(std::string_view line);
 
 // A real number on its own (as in a range bound): the literal forms of a
 // CMPLX argument and of an integer, read as a double.  False when `text` is
-// not exactly one such number or it lies outside the range of a double.
+// not exactly one such number or its magnitude is beyond the largest double
+// (one below the smallest is a number: it rounds to a subnormal or a zero).
 bool parse_real(std::string_view text, double &out);
 
 } // namespace mathphys

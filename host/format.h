@@ -23,6 +23,20 @@ std::string typeset_minus(std::string_view s);
 // INVALID_VALUE.  `ok` is false unless the result is CMPLX.
 std::string show_result(const value &r, bool &ok);
 
+// A token quoted in a message: whole up to `n` bytes, else its first `n`
+// bytes (never splitting a UTF-8 character) and " [...]".
+std::string cut(std::string_view s, std::size_t n = 40);
+
+// `s` fit for a terminal: every byte that is a control character (but a
+// newline or a tab), DEL, a C1 control or not part of well-formed UTF-8
+// written as \xNN, so that binary garbage in a call or a path cannot drive
+// the terminal.
+std::string printable(std::string_view s);
+
+// A path as a message shows it: lexically normal (a/./b/../c is a/c),
+// otherwise as given.
+std::string shown_path(const std::string &path);
+
 // The parts (strings, string views, literals) joined into one string.
 template <class... Parts>
 std::string concat(const Parts &...parts)

@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "format.h"
+
 #ifndef MATHPHYS_PLUGIN_RELPATHS
 #define MATHPHYS_PLUGIN_RELPATHS "../lib/libmathphys.so"
 #endif
@@ -50,6 +52,30 @@ std::string signature(const function_info &f)
     return s;
 }
 
+std::string_view domain(const function_info &f)
+{
+    // What each function answers with a number rather than NaN; a NaN
+    // argument gives NaN everywhere (H_0 and T_0 aside, which are 1).
+    static const std::pair<std::string_view, std::string_view> domains[] = {
+        {"Hn", "every n, x (n > 8192: NaN where it overflows)"},
+        {"Tn", "every n, every x"},
+        {"C", "every x"},
+        {"S", "every x"},
+        {"gsl_Jn", "n > -2147483648, every x"},
+        {"gsl_Pn", "n >= 0, -1 <= x <= 1"},
+        {"gsl_Pnm", "0 <= m <= n, -1 <= x <= 1"},
+        {"gsl_Lna", "n >= 0, a > -1, every x (GSL's values for a <= -1)"},
+        {"gsl_Si", "every x"},
+        {"gsl_Ci", "every x (Ci(0) = -inf)"},
+        {"gsl_Ati", "every x"},
+        {"gsl_Am", "every u, -1 <= k <= 1"},
+    };
+    for (const auto &[name, where] : domains)
+        if (name == f.name)
+            return where;
+    return "";
+}
+
 library::~library()
 {
     if (handle_ != nullptr)
@@ -65,6 +91,9 @@ bool library::open(const std::string &path, std::string &error)
     if (h == nullptr) {
         const char *msg = dlerror(); // NOLINT(concurrency-mt-unsafe)
         error = msg != nullptr ? msg : ("cannot load " + path);
+        // The loader names the path as given; a message shows it normalised.
+        if (error.compare(0, path.size() + 1, path + ":") == 0)
+            error.replace(0, path.size(), shown_path(path));
         return false;
     }
     // A library that defines none of the twelve names is some other
@@ -74,8 +103,9 @@ bool library::open(const std::string &path, std::string &error)
         any = any || dlsym(h, f.name) != nullptr;
     if (!any) {
         dlclose(h);
-        error = path + " exports none of the functions of the table (Hn, Tn, C, S, gsl_Jn, ...): "
-                       "it is not the mathphys plug-in";
+        error = shown_path(path) +
+                " exports none of the functions of the table (Hn, Tn, C, S, gsl_Jn, ...): "
+                "it is not the mathphys plug-in";
         return false;
     }
     if (handle_ != nullptr)
@@ -116,7 +146,8 @@ bool library::open_default(std::string &error)
     std::string tried;
     for (const std::string &candidate : candidates) {
         const bool from_env = env != nullptr && *env != '\0';
-        const std::string shown = from_env ? candidate + " (MATHPHYS_PLUGIN)" : candidate;
+        const std::string shown = from_env ? shown_path(candidate) + " (MATHPHYS_PLUGIN)"
+                                           : shown_path(candidate);
         if (access(candidate.c_str(), F_OK) != 0 && candidate.find('/') != std::string::npos) {
             tried.append("\n  ").append(shown).append(": no such file");
             continue;

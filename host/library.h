@@ -28,6 +28,10 @@ const function_info *find_function(std::string_view name);
 // `Hn(n, x)`: the name and the symbol of each argument role.
 std::string signature(const function_info &f);
 
+// The arguments at which `f` has a value, e.g. "n >= 0, -1 <= x <= 1";
+// outside them it returns NaN.
+std::string_view domain(const function_info &f);
+
 class library {
 public:
     library() = default;

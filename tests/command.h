@@ -5,12 +5,14 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mptest {
@@ -58,6 +60,9 @@ struct setup {
     output_kind out = output_kind::file;
     std::vector<std::string> env;           // "NAME=value" to set, "NAME" to unset
     std::string command = MATHPHYS_COMMAND; // the executable run
+    // Limits set in the child before it runs the command (RLIMIT_FSIZE,
+    // RLIMIT_AS, ...): soft and hard alike.
+    std::vector<std::pair<decltype(RLIMIT_AS), rlim_t>> limits;
 };
 
 // Runs the command with `args` as `how` says.
@@ -126,6 +131,11 @@ inline outcome run_command(const std::vector<std::string> &args, const setup &ho
             break;
         }
         dup2(fileno(err), 2);
+        for (const auto &[resource, limit] : how.limits) {
+            const rlimit l{limit, limit};
+            if (setrlimit(resource, &l) != 0)
+                _exit(126);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }

@@ -85,7 +85,8 @@ TEST(Command, PrintsOneLinePerCall)
         SCOPED_TRACE(r.call);
         const outcome o = run({r.call});
         EXPECT_EQ(o.status, r.status);
-        EXPECT_EQ(o.err, "");
+        // A rejected call says why on standard error (SaysWhyACallIsRejected).
+        EXPECT_EQ(o.err.empty(), r.status == 0) << o.err;
         const auto l = lines(o.out);
         ASSERT_EQ(l.size(), 1u);
         if (r.line != nullptr) {
@@ -199,7 +200,7 @@ TEST(Command, RejectsANameTheLibraryDoesNotExport)
         {"dlopen(1, 2)", ""},
         {"main()", ""},
         {"gsl_(1)", ""},
-        {"Jn0(1, 2)", ""},
+        {"Jn0(1, 2)", "; did you mean gsl_Jn?"},
         {"hn(3, 2)", "; did you mean Hn?"},
         {"HN(3, 2)", "; did you mean Hn?"},
         {"Jn(0, 1)", "; did you mean gsl_Jn?"},
@@ -207,6 +208,23 @@ TEST(Command, RejectsANameTheLibraryDoesNotExport)
         {"gsl_Hn(3, 2)", "; did you mean Hn?"},
         {"GSL_SI(1)", "; did you mean gsl_Si?"},
         {"c(1)", "; did you mean C?"},
+        // one edit away (two swapped neighbours count as one), the prefix
+        // aside; of those equally near, the same first letter, then the same
+        // length
+        {"Hm(3, 2)", "; did you mean Hn?"},
+        {"Tm(3, 2)", "; did you mean Tn?"},
+        {"gsl_Pmn(2, 1, 0.5)", "; did you mean gsl_Pnm?"},
+        {"gsl_Lan(2, 1, 0.5)", "; did you mean gsl_Lna?"},
+        {"Lna(2, 1, 0.5)", "; did you mean gsl_Lna?"},
+        {"gsl_Jm(0, 1)", "; did you mean gsl_Jn?"},
+        {"Sn(1)", "; did you mean gsl_Si?"},
+        {"gsl_At(1)", "; did you mean gsl_Am?"},
+        {"gsl_Aty(1)", "; did you mean gsl_Ati?"},
+        {"gsl_Atti(1)", "; did you mean gsl_Ati?"},
+        {"Hermite(3, 2)", ""},
+        {"gsl_Pnmm(2, 1, 0.5)", "; did you mean gsl_Pnm?"},
+        {"gsl_Lnaxy(2, 1, 0.5)", "; did you mean gsl_Lna?"},
+        {"gsl_Lnaxyz(2, 1, 0.5)", ""},
     };
     for (const auto &[c, hint] : rows) {
         SCOPED_TRACE(c);
@@ -275,7 +293,7 @@ TEST(Command, SurvivesHostileText)
         call += ", 1";
     const outcome at_most = run({call + ")"});
     EXPECT_EQ(at_most.status, 1);
-    EXPECT_EQ(at_most.err, "");
+    EXPECT_EQ(at_most.err, "mathphys: Hn takes 2 arguments (n, x), got 64\n");
     EXPECT_EQ(at_most.out, call + ") = invalid\n");
     const outcome beyond = run({call + ", 1)"});
     EXPECT_EQ(beyond.out, "");
@@ -299,7 +317,10 @@ TEST(Command, ReadsCallsFromStandardInput)
         EXPECT_EQ(o.out, "Hn(3, 2) = 40\nTn(2, 0.5) = -0.5\nTn(2, 0.5) = -0.5\n"
                          "Hn(3, \"#\\\"#\") = invalid\nHn(1) = invalid\n");
         EXPECT_EQ(o.err, "mathphys: line 6, column 6: expected a number, {re, im} or \"text\", "
-                         "found the end of the call\n  Hn(3,\n       ^\n");
+                         "found the end of the call\n  Hn(3,\n       ^\n"
+                         "mathphys: line 8, Hn: argument 2 (real point x) is a string; it must "
+                         "be a number\n"
+                         "mathphys: line 9, Hn takes 2 arguments (n, x), got 1\n");
         EXPECT_EQ(o.status, 1);
     }
     const outcome good = run({"Hn(1, 1)", "-", "Hn(1, 3)"}, "Hn(1, 2)\n");
@@ -381,7 +402,8 @@ TEST(Command, ValidatesTablesAndOptions)
         {{"--table", "Hn(1, x)", "--range", "0:1:-5"}, "N must be an integer from 2", 2},
         {{"--table", "Hn(1, x)", "--range", "a:1:5"}, "A and B must be numbers", 2},
         {{"--table", "Hn(1, x)", "--range", "0:inf:5"}, "must be finite", 2},
-        {{"--table", "Hn(1, x)", "--range", "-1e308:1e308:5"}, "must be finite", 2},
+        {{"--table", "Hn(1, x)", "--range", "-inf:0:5"}, "must be finite", 2},
+        {{"--table", "Hn(1, x)", "--range", "0:1e309:5"}, "A and B must be numbers", 2},
         {{"--table", "Hn(1, x)", "--range", "0:1"}, "--range takes A:B:N", 2},
         {{"--table", "Hn(1, x)", "--range", "0:1:2:3"}, "--range takes A:B:N", 2},
         {{"--table", "Hn(1, x)"}, "a table needs --range", 2},
@@ -440,37 +462,49 @@ TEST(Command, ValidatesTablesAndOptions)
 
 TEST(Command, ListsTheExportedFunctions)
 {
-    // The path of the library, then two lines per export in the order of the
-    // table: its call form and what it computes, then the argument roles in
-    // plain words; within 80 columns.
+    // The path of the library, then three lines per export in the order of
+    // the table: its call form and what it computes, the argument roles in
+    // plain words, and the domain; within 80 columns.
     const outcome o = run({"--list"});
     ASSERT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
     const std::string rows =
         "  Hn(n, x)          Hermite polynomial H_n(x)\n"
         "                    integer degree n, real point x\n"
+        "                    domain: every n, x (n > 8192: NaN where it overflows)\n"
         "  Tn(n, x)          Chebyshev polynomial T_n(x)\n"
         "                    integer degree n, real point x\n"
+        "                    domain: every n, every x\n"
         "  C(x)              Fresnel cosine integral C(x)\n"
         "                    real point x\n"
+        "                    domain: every x\n"
         "  S(x)              Fresnel sine integral S(x)\n"
         "                    real point x\n"
+        "                    domain: every x\n"
         "  gsl_Jn(n, x)      Bessel function J_n(x)\n"
         "                    integer order n, real point x\n"
+        "                    domain: n > -2147483648, every x\n"
         "  gsl_Pn(n, x)      Legendre polynomial P_n(x)\n"
         "                    integer degree n, real point x\n"
+        "                    domain: n >= 0, -1 <= x <= 1\n"
         "  gsl_Pnm(n, m, x)  associated Legendre function P_n^m(x)\n"
         "                    integer degree n, integer order m, real point x\n"
+        "                    domain: 0 <= m <= n, -1 <= x <= 1\n"
         "  gsl_Lna(n, a, x)  generalised Laguerre polynomial L_n^a(x)\n"
         "                    integer degree n, real parameter a, real point x\n"
+        "                    domain: n >= 0, a > -1, every x (GSL's values for a <= -1)\n"
         "  gsl_Si(x)         sine integral Si(x)\n"
         "                    real point x\n"
+        "                    domain: every x\n"
         "  gsl_Ci(x)         cosine integral Ci(x)\n"
         "                    real point x\n"
+        "                    domain: every x (Ci(0) = -inf)\n"
         "  gsl_Ati(x)        arctangent integral Ati(x)\n"
         "                    real point x\n"
+        "                    domain: every x\n"
         "  gsl_Am(u, k)      Jacobi amplitude am(u | k^2)\n"
-        "                    real argument u, real modulus k\n";
+        "                    real argument u, real modulus k\n"
+        "                    domain: every u, -1 <= k <= 1\n";
     const std::string path = lines(o.out).front();
     EXPECT_EQ(o.out, path + "\n" + rows);
     for (const std::string &l : lines(rows))
@@ -493,14 +527,16 @@ TEST(Command, UsesTheExportsOfALibraryThatLacksSome)
     EXPECT_EQ(listed.status, 0);
     EXPECT_EQ(listed.out, std::string(MATHPHYS_PARTIAL_PLUGIN) +
                               "\n  Tn(n, x)          Chebyshev polynomial T_n(x)\n"
-                              "                    integer degree n, real point x\n");
+                              "                    integer degree n, real point x\n"
+                              "                    domain: every n, every x\n");
     EXPECT_EQ(listed.err, "mathphys: the library does not export: Hn, C, S, gsl_Jn, gsl_Pn, "
                           "gsl_Pnm, gsl_Lna, gsl_Si, gsl_Ci, gsl_Ati, gsl_Am\n");
     const outcome calls = run(
         {"--lib", MATHPHYS_PARTIAL_PLUGIN, "Tn(1, 2)", "hn(3, 2)", "tn(1, 2)"});
     EXPECT_EQ(calls.status, 1);
     EXPECT_EQ(calls.out, "Tn(1, 2) = invalid\n");
-    EXPECT_EQ(calls.err, "mathphys: hn(3, 2): the library does not export a function named 'hn' "
+    EXPECT_EQ(calls.err, "mathphys: Tn rejects this call\n"
+                         "mathphys: hn(3, 2): the library does not export a function named 'hn' "
                          "(mathphys --list shows those it does)\n"
                          "mathphys: tn(1, 2): the library does not export a function named 'tn'; "
                          "did you mean Tn? (mathphys --list shows those it does)\n");
@@ -620,7 +656,7 @@ TEST(Command, FindsThePlugInAndSaysWhereItLooked)
               "give the plug-in with --lib PATH or the environment variable MATHPHYS_PLUGIN\n");
 
     // A copy of the command with no plug-in beside it names both places it
-    // looks, in order.
+    // looks, in order, as normal paths (no bin/../).
     char dir[] = "/tmp/mathphys-lonely-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string bin = std::string(dir) + "/bin";
@@ -635,8 +671,11 @@ TEST(Command, FindsThePlugInAndSaysWhereItLooked)
     EXPECT_EQ(none.status, 2);
     EXPECT_EQ(none.err, "mathphys: cannot load the plug-in: no plug-in could be loaded; tried, in "
                         "order:\n  " +
-                            bin + "/" MATHPHYS_PLUGIN_FROM_BINDIR ": no such file\n  " + bin +
-                            "/../lib/libmathphys.so: no such file\n"
+                            std::filesystem::path(bin + "/" MATHPHYS_PLUGIN_FROM_BINDIR)
+                                .lexically_normal()
+                                .string() +
+                            ": no such file\n  " + dir +
+                            "/lib/libmathphys.so: no such file\n"
                             "give the plug-in with --lib PATH or the environment variable "
                             "MATHPHYS_PLUGIN\n");
     std::filesystem::remove_all(dir);
@@ -781,6 +820,524 @@ TEST(Command, AnswersEachLineOfAPipeAsItComes)
     waitpid(pid, &st, 0);
     close(from[0]);
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+}
+
+// A rejected call prints "= invalid" on standard output, for scripts, and
+// says why on standard error: the count, or which argument has which type.
+TEST(Command, SaysWhyACallIsRejected)
+{
+    struct why_row {
+        std::vector<std::string> args;
+        const char *out;
+        const char *err;
+    };
+    const why_row rows[] = {
+        {{"Hn(3)"}, "Hn(3) = invalid\n", "mathphys: Hn takes 2 arguments (n, x), got 1\n"},
+        {{"C(1, 2)"}, "C(1, 2) = invalid\n", "mathphys: C takes 1 argument (x), got 2\n"},
+        {{"gsl_Pnm(2, 1)"},
+         "gsl_Pnm(2, 1) = invalid\n",
+         "mathphys: gsl_Pnm takes 3 arguments (n, m, x), got 2\n"},
+        {{"Hn(\"3\", 2)"},
+         "Hn(\"3\", 2) = invalid\n",
+         "mathphys: Hn: argument 1 (integer degree n) is a string; it must be a number\n"},
+        {{"gsl_Lna(2, 1, \"x\")"},
+         "gsl_Lna(2, 1, \"x\") = invalid\n",
+         "mathphys: gsl_Lna: argument 3 (real point x) is a string; it must be a number\n"},
+        // the count first, as the function checks it
+        {{"gsl_Am(\"u\")"},
+         "gsl_Am(\"u\") = invalid\n",
+         "mathphys: gsl_Am takes 2 arguments (u, k), got 1\n"},
+        {{"--table", "Hn(x)", "--range", "0:1:3"},
+         "",
+         "mathphys: Hn(x): the function rejects this call: Hn takes 2 arguments (n, x), got 1\n"},
+        {{"--table", "gsl_Pnm(2, \"1\", x)", "--range", "0:1:3"},
+         "",
+         "mathphys: gsl_Pnm(2, \"1\", x): the function rejects this call: gsl_Pnm: argument 2 "
+         "(integer order m) is a string; it must be a number\n"},
+    };
+    for (const why_row &r : rows) {
+        SCOPED_TRACE(r.args.front());
+        const outcome o = run(r.args);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, r.out);
+        EXPECT_EQ(o.err, r.err);
+    }
+    // Standard output is flushed before each message, so that where the two
+    // streams meet they read in order.
+    const std::string both = MATHPHYS_COMMAND " 'Hn(3, 2)' 'Hn(3)' 'Tn(2, 0.5)' 2>&1";
+    std::FILE *p = popen(both.c_str(), "r"); // NOLINT(cert-env33-c): a fixed command
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(mptest::slurp_pipe(p), "Hn(3, 2) = 40\nHn(3) = invalid\n"
+                                     "mathphys: Hn takes 2 arguments (n, x), got 1\n"
+                                     "Tn(2, 0.5) = -0.5\n");
+    pclose(p);
+}
+
+// What --list gives as each function's domain is where it has a value: a
+// call at its edge gives a number, one just beyond it NaN.
+TEST(Command, ListsWhereEachFunctionHasAValue)
+{
+    struct domain_row {
+        const char *name;
+        std::vector<const char *> inside, outside;
+    };
+    const domain_row rows[] = {
+        {"Hn",
+         {"Hn(-3, 2)", "Hn(8192, 3)", "Hn(100000, 0)", "Hn(100000, 1000)"},
+         {"Hn(100000, 3)"}},
+        {"Tn", {"Tn(-2147483648, 0.5)", "Tn(2147483647, -3)", "Tn(3, 1e300)"}, {}},
+        {"C", {"C(-1e308)", "C(inf)"}, {}},
+        {"S", {"S(-1e308)", "S(-inf)"}, {}},
+        {"gsl_Jn", {"gsl_Jn(-2147483647, 1)", "gsl_Jn(3, -1e300)"}, {"gsl_Jn(-2147483648, 1)"}},
+        {"gsl_Pn",
+         {"gsl_Pn(0, -1)", "gsl_Pn(5, 1)", "gsl_Pn(5, -1.0)"},
+         {"gsl_Pn(-1, 0.5)", "gsl_Pn(2, 1.0000000000000002)", "gsl_Pn(2, -1.0000000000000002)"}},
+        {"gsl_Pnm",
+         {"gsl_Pnm(2, 2, -1)", "gsl_Pnm(2, 0, 1)", "gsl_Pnm(0, 0, 0.5)"},
+         {"gsl_Pnm(2, 3, 0.5)", "gsl_Pnm(2, -1, 0.5)", "gsl_Pnm(-1, 0, 0.5)",
+          "gsl_Pnm(2, 1, 1.0000000000000002)"}},
+        {"gsl_Lna",
+         {"gsl_Lna(0, -0.5, 2)", "gsl_Lna(3, -0.99, -1e3)", "gsl_Lna(3, -2, 1)"},
+         {"gsl_Lna(-1, 0.5, 1)"}},
+        {"gsl_Si", {"gsl_Si(-1e308)", "gsl_Si(0)"}, {}},
+        {"gsl_Ci", {"gsl_Ci(-1)", "gsl_Ci(1e308)"}, {}},
+        {"gsl_Ati", {"gsl_Ati(-1e308)", "gsl_Ati(3)"}, {}},
+        {"gsl_Am", {"gsl_Am(1, 1)", "gsl_Am(-1e10, -1)"}, {"gsl_Am(1, 1.0000000000000002)"}},
+    };
+    const std::string list = run({"--list"}).out;
+    for (const domain_row &r : rows) {
+        SCOPED_TRACE(r.name);
+        const auto at = list.find("  " + std::string(r.name) + "(");
+        ASSERT_NE(at, std::string::npos);
+        const auto domain = list.find("domain: ", at);
+        ASSERT_NE(domain, std::string::npos);
+        EXPECT_LT(domain, list.find('\n', list.find('\n', at) + 1) + 30);
+        for (const char *c : r.inside) {
+            const outcome o = run({c});
+            EXPECT_EQ(o.status, 0) << c;
+            EXPECT_EQ(o.out.find("= nan"), std::string::npos) << o.out;
+        }
+        for (const char *c : r.outside)
+            EXPECT_EQ(run({c}).out, std::string(c) + " = nan\n");
+    }
+}
+
+TEST(Command, SaysWhereATableIsNaN)
+{
+    // One line per call that is NaN somewhere: how many points, and where
+    // as runs of x; the rows are printed all the same, and the status is 0.
+    const outcome t = run({"--table", "gsl_Pn(2, x)", "--table", "Hn(1, x)", "--table",
+                           "gsl_Jn(0, x)  # no NaN", "--range", "-2:2:9"});
+    EXPECT_EQ(t.status, 0);
+    EXPECT_EQ(lines(t.out).size(), 9u);
+    EXPECT_EQ(lines(t.out).front(), "-2\tnan\t-4\t0.22389077914123562");
+    EXPECT_EQ(t.err, "mathphys: gsl_Pn(2, x) is NaN at 4 of 9 points: x from -2 to -1.5, "
+                     "x from 1.5 to 2\n");
+    EXPECT_EQ(run({"-t", "gsl_Jn(x, 1)", "-r", "-2147483648:-2147483646:3"}).err,
+              "mathphys: gsl_Jn(x, 1) is NaN at 1 of 3 points: x = -2147483648\n");
+    // Several runs of NaN points, each by its ends.
+    EXPECT_EQ(run({"-t", "gsl_Am(1, x)", "-t", "gsl_Pnm(3, x, x)", "-r", "-5:5:11"}).err,
+              "mathphys: gsl_Am(1, x) is NaN at 8 of 11 points: x from -5 to -2, x from 2 to 5\n"
+              "mathphys: gsl_Pnm(3, x, x) is NaN at 9 of 11 points: x from -5 to -1, "
+              "x from 2 to 5\n");
+
+    // A picture says the same; one with nothing to draw is not written.
+    const outcome drawn = run({"-t", "gsl_Pn(2, x)", "-r", "-2:2:9", "--svg", "-"});
+    EXPECT_EQ(drawn.status, 0);
+    EXPECT_EQ(drawn.out.compare(0, 5, "<?xml"), 0);
+    EXPECT_EQ(drawn.err, t.err.substr(0, t.err.find('\n') + 1));
+    char dir[] = "/tmp/mathphys-nan-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string file = std::string(dir) + "/keep.svg";
+    {
+        std::FILE *f = std::fopen(file.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("<svg/>\n", f);
+        std::fclose(f);
+    }
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"-t", "gsl_Pn(2, x)", "-r", "2:3:9", "--svg", file},
+          {"-t", "gsl_Pn(2, x)", "-t", "gsl_Am(1, x)", "-r", "2:3:5", "--svg", file},
+          {"-p", "gsl_Pn(2, x)", "C(x)", "-r", "2:3:5", "--svg", file}}) {
+        const outcome none = run(args);
+        EXPECT_EQ(none.status, 1);
+        EXPECT_EQ(none.out, "");
+        const auto l = lines(none.err);
+        ASSERT_FALSE(l.empty());
+        EXPECT_EQ(l.back(), "mathphys: nothing to draw: every value from x = 2 to 3 is NaN or "
+                            "infinite; " +
+                                file + " is left as it was");
+    }
+    // One finite series, or one finite point of the curve, is drawn.
+    EXPECT_EQ(run({"-t", "gsl_Pn(2, x)", "-t", "C(x)", "-r", "2:3:5", "--svg", "-"}).status, 0);
+    EXPECT_EQ(run({"-t", "C(x)", "-t", "gsl_Pn(2, x)", "-r", "2:3:5", "--svg", "-"}).status, 0);
+    EXPECT_EQ(run({"-p", "gsl_Pn(2, x)", "C(x)", "-r", "1:3:5", "--svg", "-"}).status, 0);
+    const outcome out = run({"-t", "gsl_Pn(2, x)", "-r", "2:3:9", "--svg", "-"});
+    EXPECT_EQ(out.out, "");
+    EXPECT_NE(out.err.find("is NaN or infinite\n"), std::string::npos) << out.err;
+    std::FILE *f = std::fopen(file.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(mptest::slurp(f), "<svg/>\n");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Command, ActsOnTheFirstOfHelpAndVersion)
+{
+    const std::string help = run({"--help"}).out;
+    const std::string version = run({"--version"}).out;
+    ASSERT_NE(help, version);
+    EXPECT_EQ(run({"--version", "--help"}).out, version);
+    EXPECT_EQ(run({"--help", "--version"}).out, help);
+    EXPECT_EQ(run({"-Vh"}).out, version);
+    EXPECT_EQ(run({"-hV"}).out, help);
+}
+
+TEST(Command, KeepsMessagesShortAndHarmless)
+{
+    // An over-long token is quoted in part, as the excerpt of the call is.
+    const outcome integer = run({"Hn(" + std::string(100000, '9') + ", 2)"});
+    EXPECT_EQ(integer.status, 1);
+    EXPECT_LT(integer.err.size(), 400u) << integer.err.substr(0, 400);
+    EXPECT_EQ(lines(integer.err).front(),
+              "mathphys: column 4: the integer " + std::string(40, '9') +
+                  " [...] is outside the range of int (-2147483648 to 2147483647); write it "
+                  "with a decimal point for a real number");
+    const outcome real = run({"Hn(3, " + std::string(100000, '9') + "e400)"});
+    EXPECT_EQ(lines(real.err).front(), "mathphys: column 7: the number " + std::string(40, '9') +
+                                           " [...] is outside the range of a double");
+    const outcome word = run({"Hn(3, " + std::string(100000, 'p') + ")"});
+    EXPECT_EQ(lines(word.err).front(),
+              "mathphys: column 7: expected a number, {re, im} or \"text\", found '" +
+                  std::string(40, 'p') + " [...]'");
+    const outcome name = run({std::string(100000, 'H') + ";1)"});
+    EXPECT_EQ(lines(name.err).front(), "mathphys: column 100001: expected '(' after " +
+                                           std::string(40, 'H') + " [...], found ';'");
+
+    // Control bytes, C1 controls and bytes that are not UTF-8 are escaped.
+    const outcome option = run({"--\x1b[31mred"});
+    EXPECT_EQ(option.err,
+              "mathphys: unknown option --\\x1b[31mred\n(mathphys --help shows the usage)\n");
+    const outcome mixed = run({"-t", "Hn(1, x)", "-r", "0:1:2", "\x1b]0;title\x07\xc2\x9b"});
+    EXPECT_NE(mixed.err.find("(\\x1b]0;title\\x07\\xc2\\x9b)"), std::string::npos) << mixed.err;
+    const outcome stray = run({"Hn(3, 2) \xff\xc3\xa9"});
+    EXPECT_EQ(stray.err, "mathphys: column 10: expected the end of the call after ')', found "
+                         "'\\xff'\n"
+                         "  Hn(3, 2) \\xff\xc3\xa9\n"
+                         "           ^\n");
+    const outcome caret = run({"Hn(\"\xff\", 2) 7"});
+    EXPECT_EQ(lines(caret.err).at(1), "  Hn(\"\\xff\", 2) 7");
+    EXPECT_EQ(lines(caret.err).at(2), std::string(2 + 14, ' ') + "^");
+    for (const std::string &e : {option.err, mixed.err, stray.err})
+        for (const char c : e)
+            EXPECT_TRUE(c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)) << e;
+
+    // Paths are shown normalised.
+    const outcome lib = run({"--lib", "/nonexistent/a/./../libmathphys.so", "Hn(3, 2)"});
+    EXPECT_EQ(lib.status, 2);
+    EXPECT_EQ(lib.err.rfind("mathphys: cannot load the plug-in: /nonexistent/libmathphys.so: ", 0),
+              0u)
+        << lib.err;
+    mptest::setup env;
+    env.env = {"MATHPHYS_PLUGIN=/nonexistent/a/../libmathphys.so"};
+    EXPECT_NE(mptest::run_command({"Hn(3, 2)"}, env)
+                  .err.find("\n  /nonexistent/libmathphys.so (MATHPHYS_PLUGIN): no such file\n"),
+              std::string::npos);
+    const outcome svg = run({"-t", "C(x)", "-r", "0:1:2", "--svg", "/nonexistent/a/../p.svg"});
+    EXPECT_EQ(svg.status, 2);
+    EXPECT_EQ(svg.err, "mathphys: cannot write /nonexistent/p.svg: No such file or directory\n");
+}
+
+TEST(Command, ReadsLiteralsThatUnderflowAsNumbers)
+{
+    // Below the smallest subnormal a literal rounds to a zero of its sign,
+    // between the subnormals to the nearest; only beyond the largest double
+    // is it an error.
+    const value_row rows[] = {
+        {"Hn(1, 1e-400)", "Hn(1, 1e-400) = 0", 0},
+        {"Hn(1, -1e-400)", "Hn(1, -1e-400) = -0", 0},
+        {"Hn(1, 2e-324)", "Hn(1, 2e-324) = 0", 0},
+        {"Hn(1, 2.5e-324)", "Hn(1, 2.5e-324) = 1e-323", 0},
+        {"Hn(1, 3e-324)", "Hn(1, 3e-324) = 1e-323", 0},
+        {"Hn(1, 1e-310)", "Hn(1, 1e-310) = 2e-310", 0},
+        {"Hn({1e-999999999, 0}, {-1e-400, 1e-400})", "Hn({1e-999999999, 0}, {-1e-400, 1e-400}) = 1",
+         0},
+        {"Hn(1, 1e-99999999999999999999)", "Hn(1, 1e-99999999999999999999) = 0", 0},
+    };
+    for (const value_row &r : rows) {
+        SCOPED_TRACE(r.call);
+        const outcome o = run({r.call});
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.out,
+                  r.line != nullptr ? std::string(r.line) + "\n" : std::string(r.call) + " = 0\n");
+    }
+    // (x_0 = A + 0 is +0 for A = -0.)
+    EXPECT_EQ(run({"-t", "Hn(1, x)", "-r", "-1e-400:1e-320:2"}).out, "0\t0\n1e-320\t2e-320\n");
+    for (const char *c : {"Hn(1, 1e309)", "Hn(1, -2e308)", "Hn({1, 1e400}, 1)"}) {
+        const outcome o = run({c});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_NE(o.err.find("is outside the range of a double"), std::string::npos) << c;
+    }
+    EXPECT_NE(run({"-t", "Hn(1, x)", "-r", "-1e309:0:2"}).err.find("A and B must be numbers"),
+              std::string::npos);
+}
+
+TEST(Command, FormsTheInteriorPointsOfARange)
+{
+    // x_i = A + (B - A) * i / (N - 1) in doubles, left to right: not
+    // A + i * ((B - A) / (N - 1)), nor A (1 - t) + B t, nor with
+    // i / (N - 1) formed first; each of those differs from it in one of
+    // these rows.
+    const std::pair<const char *, const char *> rows[] = {
+        {"0:1:7", "0 0.16666666666666666 0.3333333333333333 0.5 0.6666666666666666 "
+                  "0.8333333333333334 1"},
+        {"-1:0.1:7", "-1 -0.8166666666666667 -0.6333333333333333 -0.44999999999999996 "
+                     "-0.2666666666666666 -0.08333333333333337 0.1"},
+        {"0.3:1.9:11", "0.3 0.45999999999999996 0.6199999999999999 0.78 0.94 "
+                       "1.0999999999999999 1.26 1.42 1.5799999999999998 1.74 1.9"},
+        // near the largest doubles, where (B - A) * i overflows: the points
+        // are still the exact ones, rounded once
+        {"-1e308:1e308:3", "-1e+308 0 1e+308"},
+        {"0:1.7976931348623157e308:5", "0 4.4942328371557893e+307 8.988465674311579e+307 "
+                                       "1.3482698511467367e+308 1.7976931348623157e+308"},
+        {"1.7976931348623157e308:-1.7976931348623157e308:3",
+         "1.7976931348623157e+308 0 -1.7976931348623157e+308"},
+    };
+    for (const auto &[range, xs] : rows) {
+        SCOPED_TRACE(range);
+        const outcome o = run({"--table", "C(x)", "--range", range});
+        EXPECT_EQ(o.status, 0) << o.err;
+        std::string got;
+        for (const std::string &l : lines(o.out)) {
+            if (!got.empty())
+                got += ' ';
+            got.append(l, 0, l.find('\t'));
+        }
+        EXPECT_EQ(got, xs);
+    }
+}
+
+TEST(Command, TakesCommentsOnTheCommandLine)
+{
+    // A '#' outside a string starts a comment in a call as on an input line.
+    const outcome o = run({"Hn(3, 2)  # check", "Hn(1, \"#\") #", "Tn(2, 0.5)#"});
+    EXPECT_EQ(o.out, "Hn(3, 2) = 40\nHn(1, \"#\") = invalid\nTn(2, 0.5) = -0.5\n");
+    EXPECT_EQ(run({"-t", "Hn(1, x) # twice x", "-r", "0:1:2"}).out, "0\t0\n1\t2\n");
+    EXPECT_EQ(run({"# Hn(3, 2)"}).err,
+              "mathphys: column 1: expected a function name, found the end of the call\n"
+              "  \n  ^\n");
+}
+
+bool sanitized()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
+std::string read_file(const std::string &path)
+{
+    std::FILE *f = std::fopen(path.c_str(), "r");
+    return f == nullptr ? "<missing>" : mptest::slurp(f);
+}
+
+std::vector<std::string> directory(const std::string &dir)
+{
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(Command, ReplacesAPictureWholeOrNotAtAll)
+{
+    char dir[] = "/tmp/mathphys-svg-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string keep = std::string(dir) + "/keep.svg";
+    const std::vector<std::string> picture = {"-t", "gsl_Jn(0, x)", "-r", "0:20:801", "--svg"};
+    auto draw = [&](const std::string &file, const mptest::setup &how) {
+        std::vector<std::string> args = picture;
+        args.push_back(file);
+        return mptest::run_command(args, how);
+    };
+    const mptest::setup plain;
+    ASSERT_EQ(draw(keep, plain).status, 0);
+    const std::string old = read_file(keep);
+    ASSERT_GT(old.size(), 8192u);
+    ASSERT_EQ(chmod(keep.c_str(), 0640), 0);
+
+    // Past the file size limit: the old picture stays, whole, and no
+    // scratch file is left beside it.
+    mptest::setup small;
+    small.limits = {{RLIMIT_FSIZE, 8192}};
+    const outcome big = mptest::run_command({"-t", "gsl_Jn(1, x)", "-r", "0:20:801", "--svg", keep},
+                                            small);
+    EXPECT_EQ(big.status, 2);
+    EXPECT_EQ(big.err, "mathphys: cannot write " + keep + ": File too large\n");
+    EXPECT_EQ(read_file(keep), old);
+    EXPECT_EQ(directory(dir), std::vector<std::string>{"keep.svg"});
+
+    // A written picture replaces the file, keeping its permissions; through
+    // a symbolic link the file it names is replaced and the link stays.
+    const std::string link = std::string(dir) + "/link.svg";
+    ASSERT_EQ(symlink("keep.svg", link.c_str()), 0);
+    const outcome again =
+        mptest::run_command({"-t", "gsl_Jn(1, x)", "-r", "0:20:801", "--svg", link}, plain);
+    EXPECT_EQ(again.status, 0) << again.err;
+    const std::string now = read_file(keep);
+    EXPECT_NE(now, old);
+    EXPECT_EQ(now.compare(0, 5, "<?xml"), 0);
+    struct stat st {};
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(stat(keep.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(directory(dir), (std::vector<std::string>{"keep.svg", "link.svg"}));
+    // A new file gets the permissions the mask leaves.
+    const std::string fresh = std::string(dir) + "/fresh.svg";
+    const mode_t mask = umask(027);
+    const outcome made = draw(fresh, plain);
+    umask(mask);
+    EXPECT_EQ(made.status, 0);
+    ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    // A device is written in place, and its error given with its reason.
+    const outcome full = draw("/dev/full", plain);
+    EXPECT_EQ(full.status, 2);
+    EXPECT_EQ(full.err, "mathphys: cannot write /dev/full: No space left on device\n");
+    ASSERT_EQ(stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(draw("/dev/null", plain).status, 0);
+
+    // Out of memory while drawing: a message, status 2, the old file kept.
+    if (!sanitized()) {
+        mptest::setup tight;
+        tight.limits = {{RLIMIT_AS, 64L << 20}};
+        const outcome oom = mptest::run_command({"-t", "C(x)", "-t", "S(x)", "-r", "0:1:1000000",
+                                                 "--svg", keep},
+                                                tight);
+        EXPECT_EQ(oom.status, 2);
+        EXPECT_EQ(oom.err, "mathphys: out of memory: Cannot allocate memory\n");
+        EXPECT_EQ(read_file(keep), now);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Command, BoundsTheMemoryOfALine)
+{
+    // A line may hold 1 MiB before its comment; a longer one is refused with
+    // its number and the lines after it are read.
+    const std::size_t mib = 1 << 20;
+    const std::string fits = "Hn(3, 2)" + std::string(mib - 8, ' ');
+    const outcome at = run({}, fits + "\n" + fits + " \nTn(2, 0.5)\n");
+    EXPECT_EQ(at.status, 1);
+    EXPECT_EQ(at.out, "Hn(3, 2) = 40\nTn(2, 0.5) = -0.5\n");
+    EXPECT_EQ(at.err, "mathphys: line 2, more than 1048576 bytes before any comment: the line is "
+                      "refused\n");
+    // A comment runs on unbounded.
+    EXPECT_EQ(run({}, fits + "# " + std::string(2 * mib, 'c') + "\n").out, "Hn(3, 2) = 40\n");
+    EXPECT_EQ(run({}, "Hn(3, \"#" + std::string(mib, 's') + "\")\n").err,
+              "mathphys: line 1, more than 1048576 bytes before any comment: the line is "
+              "refused\n");
+    if (sanitized())
+        GTEST_SKIP() << "address-space limits do not hold under a sanitizer";
+
+    // Under a 100 MB address-space limit, a 100 MB comment, a 100 MB integer
+    // and a 100 MB string cost no more than the limit of a line.
+    mptest::setup tight;
+    tight.limits = {{RLIMIT_AS, 100000L << 10}};
+    const std::size_t huge = 100000000;
+    tight.input = "# " + std::string(huge, 'c') + "\nHn(3, 2)\n";
+    const outcome comment = mptest::run_command({}, tight);
+    EXPECT_EQ(comment.status, 0);
+    EXPECT_EQ(comment.err, "");
+    EXPECT_EQ(comment.out, "Hn(3, 2) = 40\n");
+    for (const std::string &line :
+         {"Hn(" + std::string(huge, '7') + ", 2)", "Hn(\"" + std::string(huge, 's') + "\", 2)"}) {
+        tight.input = line + "\nHn(3, 2)\n";
+        const outcome o = mptest::run_command({}, tight);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, "Hn(3, 2) = 40\n");
+        EXPECT_EQ(o.err, "mathphys: line 1, more than 1048576 bytes before any comment: the "
+                         "line is refused\n");
+    }
+}
+
+// The address space the command takes while it waits for a line, once it
+// has answered one (the plug-in loaded, standard input's buffer in place).
+long waiting_size_kb()
+{
+    int to[2];
+    int from[2];
+    if (pipe(to) != 0 || pipe(from) != 0)
+        return -1;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(to[0], 0);
+        dup2(from[1], 1);
+        close(to[1]);
+        close(from[0]);
+        execl(MATHPHYS_COMMAND, MATHPHYS_COMMAND, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(to[0]);
+    close(from[1]);
+    long size = -1;
+    const char line[] = "Hn(3, 2)\n";
+    const char answer[] = "Hn(3, 2) = 40\n";
+    std::string got;
+    char c = 0;
+    if (write(to[1], line, sizeof line - 1) == static_cast<ssize_t>(sizeof line - 1))
+        while (got.size() < sizeof answer - 1 && read(from[0], &c, 1) == 1)
+            got += c;
+    const std::string status = "/proc/" + std::to_string(pid) + "/status";
+    // It answers, flushes, then reads again: asleep in that read it is
+    // measured.
+    for (int tries = 0; got == answer && tries < 500 && size < 0; ++tries) {
+        std::FILE *f = std::fopen(status.c_str(), "r");
+        if (f == nullptr)
+            break;
+        const std::string st = mptest::slurp(f);
+        const auto at = st.find("VmSize:");
+        if (at != std::string::npos && st.find("State:\tS") != std::string::npos)
+            size = std::strtol(st.c_str() + at + 7, nullptr, 10);
+        else
+            usleep(2000);
+    }
+    close(to[1]);
+    close(from[0]);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    return size;
+}
+
+TEST(Command, ReportsMemoryRunningOutOnStandardInput)
+{
+    if (sanitized())
+        GTEST_SKIP() << "address-space limits do not hold under a sanitizer";
+    // A little more address space than the command takes while it waits for
+    // input, and not the megabyte a long line needs: the line cannot be
+    // held, which is a failure to read, not the end of the input.
+    const long kb = waiting_size_kb();
+    ASSERT_GT(kb, 0);
+    mptest::setup tight;
+    tight.limits = {{RLIMIT_AS, static_cast<rlim_t>(kb + 256) << 10}};
+    tight.input = "Hn(3, 2)\nHn(3, " + std::string(900000, '1') + "\nTn(2, 0.5)\n";
+    const outcome o = mptest::run_command({}, tight);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "Hn(3, 2) = 40\n");
+    EXPECT_EQ(o.err, "mathphys: cannot read standard input: Cannot allocate memory\n");
 }
 
 } // namespace

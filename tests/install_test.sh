@@ -93,13 +93,34 @@ plugin=$(cat "$work/host-cmake/mathphys-plugin")
 grep -q "mathphys $version, plug-in" "$work/host-cmake.log" || fail "find_package gives no mathphys_VERSION $version"
 "$work/host-cmake/host" "$plugin" | diff -u "$expected" - || fail "the C host built with find_package"
 
-# The manual page, found by man in this tree.
+# The manual page, found by man in this tree: written without a warning
+# from man (groff) at 80 columns, with the sections a reader looks for, the
+# twelve functions with their domains and the version.
 MANPATH=$p/share/man man -P cat mathphys 2>"$work/man.err" >"$work/man.txt" || fail "man mathphys"
-grep -q -- '--table' "$work/man.txt" || fail "the manual page does not describe --table"
+page=$p/share/man/man1/mathphys.1.gz
+warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man -l $page"
+[ -z "$warnings" ] || fail "the manual page has warnings: $warnings"
+man_text=$(MANWIDTH=80 man -P cat -l "$page" 2>/dev/null)
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS FUNCTIONS ENVIRONMENT FILES 'EXIT STATUS' \
+               EXAMPLES 'SEE ALSO'; do
+  grep -qx "$section" <<<"$man_text" || fail "the manual page has no $section section"
+done
+for o in --lib --table --parametric --range --svg --ylim --title --list --help --version; do
+  grep -q -- "$o" <<<"$man_text" || fail "the manual page does not describe $o"
+done
+forms=$("$p/bin/mathphys" --list | sed -n 's/^  \([A-Za-z_0-9]*(.*)\)  .*/\1/p')
+[ "$(wc -l <<<"$forms")" -eq 12 ] || fail "--list gives no twelve call forms: $forms"
+while IFS= read -r f; do
+  grep -qF -- "$f" <<<"$man_text" || fail "the manual page does not describe $f"
+done <<<"$forms"
+grep -q 'MATHPHYS_PLUGIN' <<<"$man_text" || fail "the manual page does not name MATHPHYS_PLUGIN"
+grep -qF "$plugindir/libmathphys.so" <<<"$man_text" || fail "the manual page does not name $plugindir"
 grep -q "mathphys $version" "$work/man.txt" || fail "the manual page does not state the version"
 
 # The completion: options after "-", the twelve functions (those of --list)
-# elsewhere, inside a quote too, file names after --lib.
+# elsewhere, each with an opening single quote when none was typed (a call's
+# parentheses unquoted are a shell syntax error), inside a quote typed as
+# typed; file names after --lib.
 complete_words() {
   # shellcheck disable=SC1091,SC2034
   (source "$p/share/bash-completion/completions/mathphys"
@@ -109,7 +130,15 @@ complete_words() {
 }
 functions=$("$p/bin/mathphys" --list | sed -n 's/^  \([A-Za-z_0-9]*\)(.*/\1(/p' | sort)
 [ "$(wc -l <<<"$functions")" -eq 12 ] || fail "--list does not show twelve functions: $functions"
-[ "$(complete_words '' | sort)" = "$functions" ] || fail "completion of a call: $(complete_words '')"
+[ "$(complete_words '' | sort)" = "$(sed "s/^/'/" <<<"$functions")" ] \
+  || fail "completion of a call: $(complete_words '')"
+[ "$(complete_words Hn)" = "'Hn(" ] || fail "completion of Hn: $(complete_words Hn)"
+[ "$(complete_words '"gsl_Pnm')" = '"gsl_Pnm(' ] || fail "completion inside a double quote: $(complete_words '"gsl_Pnm')"
+# What the completion gives, with the rest of the call typed, is one word
+# for the shell: the call as the command reads it.
+call="$(complete_words gsl_Pnm)3, 1, 0.5)'"
+[ "$(eval "\"\$p/bin/mathphys\" $call")" = 'gsl_Pnm(3, 1, 0.5) = -0.3247595264191645' ] \
+  || fail "the completed call $call does not run"
 [ "$(complete_words "'gsl_P" | sort)" = "$(printf "'gsl_Pn(\n'gsl_Pnm(")" ] \
   || fail "completion inside a quote: $(complete_words "'gsl_P")"
 [ "$(complete_words --ta)" = --table ] || fail "completion of --ta: $(complete_words --ta)"

@@ -230,6 +230,37 @@ TEST(Plot, ClipsValuesThatBlowUp)
     EXPECT_NE(own.find(">\u221220<"), std::string::npos);
 }
 
+TEST(Plot, ShowsTheFullRangeUpToFourTimesTheBulk)
+{
+    // T_n over [-1, 1.01] at 2011 points: the values at x <= 1 (99.5 % of
+    // them) fill [-1, 1], so the bulk (2nd to 98th percentile) is 1.997 high,
+    // and the few beyond 1 reach T_n(1.01).  The whole range is shown while
+    // it is at most 4 times the bulk, and the bulk (with a margin) beyond.
+    const std::pair<const char *, bool> rows[] = {
+        {"Tn(14, x)", false}, // full range 2.35 times the bulk
+        {"Tn(17, x)", false}, // 3.29 times
+        {"Tn(18, x)", false}, // 3.71 times
+        {"Tn(19, x)", true},  // 4.19 times
+        {"Tn(20, x)", true},  // 4.74 times
+    };
+    for (const auto &[call, clipped] : rows) {
+        SCOPED_TRACE(call);
+        int status = 0;
+        const std::string svg = run({"--table", call, "--range", "-1:1.01:2011", "--svg", "-"},
+                                    status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(svg.find("values outside the window are clipped") != std::string::npos, clipped);
+    }
+    // A window given is never called clipped, and equal ends are refused
+    // (RejectsBadPictureOptions).
+    int status = 0;
+    EXPECT_EQ(run({"--table", "Tn(20, x)", "--range", "-1:1.01:2011", "--ylim", "-1:9", "--svg",
+                   "-"},
+                  status)
+                  .find("clipped"),
+              std::string::npos);
+}
+
 TEST(Plot, RejectsBadPictureOptions)
 {
     using args = std::vector<std::string>;
@@ -242,6 +273,7 @@ TEST(Plot, RejectsBadPictureOptions)
     int status = 0;
     for (const args &a :
          {with({"--svg", "-", "--ylim", "2:1"}), with({"--svg", "-", "--ylim", "0:nan"}),
+          with({"--svg", "-", "--ylim", "1:1"}), with({"--svg", "-", "--ylim", "-0:0"}),
           with({"--ylim", "0:1"}), with({"--svg", "/nonexistent/dir/p.svg"}),
           args{"--svg", "p.svg", "Hn(1, 2)"}}) {
         SCOPED_TRACE(a.back());
