@@ -51,7 +51,7 @@ grep -qx 'apt-get install -y -qq --no-install-recommends libbenchmark-dev' "$log
 : >"$log"
 
 run test 2>/dev/null
-grep -qx 'apt-get install -y -qq --no-install-recommends libgtest-dev libbenchmark-dev python3 python3-mpmath dpkg-dev help2man lintian devscripts pkg-config debhelper build-essential man-db' "$log" ||
+grep -qx 'apt-get install -y -qq --no-install-recommends libgtest-dev libbenchmark-dev python3 python3-mpmath dpkg-dev lintian devscripts pkg-config debhelper build-essential man-db' "$log" ||
   fail "the test group did not install exactly its packages"
 : >"$log"
 
