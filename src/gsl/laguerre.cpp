@@ -29,7 +29,8 @@
 //       with the value 0, and its exponential scaling overflows where the
 //       value is a double.  The recurrence carries its own binary exponent
 //       and so knows the value or, beyond the double range, the sign of the
-//       infinity.  At x = 0 (below a = -1) GSL's product itself overflows on
+//       infinity (below a = -1, where it cancels, the series about 0 first
+//       where that does not: laguerre_outer.cpp).  At x = 0 (below a = -1) GSL's product itself overflows on
 //       the way to a finite value; it is formed again with the exponent kept
 //       apart.
 //   0 < n x <= (a + 1) / 4, a > -1, n > loop_degree_limit : there GSL's
@@ -120,8 +121,14 @@ MATHPHYS_EXPORT value gsl_Lna(int nargs, const value *arg, void *)
     const int status = gsl_sf_laguerre_n_e(n, a, x, &L);
     if (status == GSL_EDOM)
         return mathphys::result(mathphys::not_a_number);
-    if (status != GSL_SUCCESS || !std::isfinite(L.val))
-        return mathphys::result(x == 0.0 ? mathphys::laguerre_product_at_zero(n, a)
-                                         : mathphys::laguerre_recurrence(n, a, x));
+    if (status != GSL_SUCCESS || !std::isfinite(L.val)) {
+        if (x == 0.0)
+            return mathphys::result(mathphys::laguerre_product_at_zero(n, a));
+        // Below a = -1 the recurrence cancels where the value is small.
+        double series = 0.0;
+        if (a <= -1.0 && mathphys::laguerre_series_about_zero(n, a, x, &series))
+            return mathphys::result(series);
+        return mathphys::result(mathphys::laguerre_recurrence(n, a, x));
+    }
     return mathphys::result(L.val);
 }

@@ -20,6 +20,11 @@ double laguerre_dominant_term(int n, double a, double x);
 // a and x, into *value; false where the caller's own path answers.
 bool laguerre_outer(int n, double a, double x, double *value);
 
+// L_n^a(x) by its series about 0 for n >= 2, x != 0, where its terms have one
+// sign or it ends within 2^14 terms without cancelling (laguerre_outer.cpp),
+// into *value; false elsewhere.
+bool laguerre_series_about_zero(int n, double a, double x, double *value);
+
 // L_n^a(0) = prod_{k=1..n} (a + k) / k as GSL forms it, with the exponent
 // kept apart, for n >= 0 and finite a.
 double laguerre_product_at_zero(int n, double a);

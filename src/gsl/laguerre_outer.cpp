@@ -60,7 +60,11 @@
 //       (-n - 1 < a < -1 not an integer, or x > 0 with -n <= a <= -1) the
 //       sum is taken only where it ends within 2^14 terms and cancels less
 //       than 2^6-fold (an error below 2^14 2^-64 2^6 = 6e-14 of the value);
-//       elsewhere the caller's own path answers.
+//       elsewhere the caller's own path answers.  The same series answers
+//       at lower degrees too with a <= -1 where GSL's sum fails (its top term
+//       x^n / n! under- or overflows) and the recurrence, which cancels there
+//       (at n = 5, a = -3, x = 1e-120 it gave -3.3e-121 for -x^3/6, -0),
+//       would answer.
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -162,8 +166,10 @@ double scaled(long double ln_scale, long double sum)
     return static_cast<double>(v);
 }
 
+} // namespace
+
 // The series about 0 (see Method), into *value; false where it is not taken.
-bool series_about_zero(int n, double a, double x, double *value)
+bool laguerre_series_about_zero(int n, double a, double x, double *value)
 {
     const long double dn = n;
     const long double la = a;
@@ -211,6 +217,10 @@ bool series_about_zero(int n, double a, double x, double *value)
             return true;
         }
         largest = std::fmax(largest, std::fabs(term));
+        // A term below the long double range before the last change of sign
+        // of a + k + 1: the terms after it may grow again.
+        if (term == 0.0L && !(la + dk + 1.0L > 0.0L || la + dn < 0.0L))
+            return false;
         // Past the last change of sign of a + k + 1 the ratios fall with k.
         if (std::fabs(term) < negligible * std::fabs(sum) && std::fabs(ratio) < 0.5L &&
             (la + dk + 1.0L > 0.0L || la + dn < 0.0L)) {
@@ -227,6 +237,8 @@ bool series_about_zero(int n, double a, double x, double *value)
     *value = scaled(ln_first, negative ? -sum : sum);
     return true;
 }
+
+namespace {
 
 // The sign of L_n^a(x) in the band of a huge parameter (see Method).
 double huge_band(int n, double a, double x)
@@ -277,7 +289,7 @@ bool laguerre_outer(int n, double a, double x, double *value)
         *value = huge_band(n, a, x);
         return true;
     }
-    return series_about_zero(n, a, x, value);
+    return laguerre_series_about_zero(n, a, x, value);
 }
 
 } // namespace mathphys
