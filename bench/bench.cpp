@@ -399,9 +399,7 @@ void register_all()
     // Outside the oscillation (laguerre_outer.cpp), at the slowest calls
     // found at each degree (no raw column: GSL's loop there takes up to
     // seconds and some of its answers are wrong).
-    const auto lna = [](int n, double a, double x) {
-        return std::vector<value>{I(n), X(a), X(x)};
-    };
+    const auto lna = [](int n, double a, double x) { return std::vector<value>{I(n), X(a), X(x)}; };
     add_boundary_row("gsl_Lna", "n = 10^4, a = 0.5, x = 1e5 (beyond the turning point)",
                      lna(10000, 0.5, 1e5), 3);
     add_boundary_row("gsl_Lna", "n = 10^6, a = 0.3, x = -0.01 (series about 0)",

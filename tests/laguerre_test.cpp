@@ -69,10 +69,12 @@ double lna(int n, double a, double x) { return real_of(call("gsl_Lna", {I(n), X(
 //              does not cancel), relative to the value (4e-16 measured), the
 //              turning-point bound and the band of a huge parameter (signed
 //              infinities, from the exact recurrence)
-const std::map<std::string, double> budget = {
-    {"sum", 1e-12},   {"large", 1e-9},  {"bessel", 1e-13},    {"gsl_sum", 1e-7},
-    {"degree", 1e-11}, {"parameter", 1e-13}, {"range", 1e-14}, {"zero", 1e-11},
-    {"near_zero", 1e-12}, {"infinite", 0.0}, {"outer", 1e-14}};
+const std::map<std::string, double> budget = {{"sum", 1e-12},       {"large", 1e-9},
+                                              {"bessel", 1e-13},    {"gsl_sum", 1e-7},
+                                              {"degree", 1e-11},    {"parameter", 1e-13},
+                                              {"range", 1e-14},     {"zero", 1e-11},
+                                              {"near_zero", 1e-12}, {"infinite", 0.0},
+                                              {"outer", 1e-14}};
 
 TEST(Laguerre, AgreesWithTheReferenceTable)
 {

@@ -30,9 +30,8 @@
 //       value is a double.  The recurrence carries its own binary exponent
 //       and so knows the value or, beyond the double range, the sign of the
 //       infinity (below a = -1, where it cancels, the series about 0 first
-//       where that does not: laguerre_outer.cpp).  At x = 0 (below a = -1) GSL's product itself overflows on
-//       the way to a finite value; it is formed again with the exponent kept
-//       apart.
+//       where that does not: laguerre_outer.cpp).  At x = 0 (below a = -1) GSL's product itself
+//       overflows on the way to a finite value; it is formed again with the exponent kept apart.
 //   0 < n x <= (a + 1) / 4, a > -1, n > loop_degree_limit : there GSL's
 //       recurrence loses about n^2 eps / 20 of the value (1.7e-5 at
 //       n = 2 10^6, a = 2.54, x = 2.2e-308, where L is within 1e-300 of

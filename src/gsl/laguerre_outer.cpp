@@ -107,8 +107,8 @@ double signed_infinity(bool negative) { return negative ? -infinity : infinity; 
 long double stirling_remainder(long double w)
 {
     const long double r = 1.0L / w, r2 = r * r;
-    return r * (1.0L / 12.0L -
-                r2 * (1.0L / 360.0L - r2 * (1.0L / 1260.0L - r2 * (1.0L / 1680.0L))));
+    return r *
+           (1.0L / 12.0L - r2 * (1.0L / 360.0L - r2 * (1.0L / 1260.0L - r2 * (1.0L / 1680.0L))));
 }
 
 // ln |(z)_t| = ln Gamma(z + t) - ln Gamma(z) for z > 2^15, z + t > 2^15, as
@@ -201,8 +201,9 @@ bool laguerre_series_about_zero(int n, double a, double x, double *value)
     // Terms and sum relative to T_(k0); a one-signed sum is an infinity as
     // soon as it passes e^760.
     const long double overflow_log = series_overflow_log - ln_first;
-    const long double overflow_sum =
-        overflow_log > 11000.0L ? std::numeric_limits<long double>::max() : std::exp(overflow_log);
+    const long double overflow_sum = overflow_log > 11000.0L
+                                         ? std::numeric_limits<long double>::max()
+                                         : std::exp(overflow_log);
     long double term = 1.0L;
     long double sum = 1.0L;
     long double largest = 1.0L;
