@@ -392,10 +392,30 @@ void register_all()
     add_row("gsl_Lna", "n = 2^24 + 1, a = 0.5, x = 0.5 (Bessel form)", raw_Lna, 16777217, 0.5, 0.5);
     add_row("gsl_Lna", "n = 2^31 - 1, a = -0.5, x = 0.9 (Bessel form, Debye)", raw_Lna, INT_MAX,
             -0.5, 0.9);
-    add_row("gsl_Lna", "n = 2^24 + 1, a = x = 1e31 (recurrence beyond 2^24)", raw_Lna, 16777217,
+    add_row("gsl_Lna", "n = 2^24 + 1, a = x = 1e31 (band of a huge parameter)", raw_Lna, 16777217,
             1e31, 1e31);
     add_row("gsl_Lna", "n = 3, a = 1e20, x = -1 (large parameter)", raw_Lna, 3, 1e20, -1.0);
     add_row("gsl_Lna", "n = 65537, a = -1e27, x = 0 (closed form)", raw_Lna, 65537, -1e27, 0.0);
+    // Outside the oscillation (laguerre_outer.cpp), at the slowest calls
+    // found at each degree (no raw column: GSL's loop there takes up to
+    // seconds and some of its answers are wrong).
+    const auto lna = [](int n, double a, double x) { return std::vector<value>{I(n), X(a), X(x)}; };
+    add_boundary_row("gsl_Lna", "n = 10^4, a = 0.5, x = 1e5 (beyond the turning point)",
+                     lna(10000, 0.5, 1e5), 3);
+    add_boundary_row("gsl_Lna", "n = 10^6, a = 0.3, x = -0.01 (series about 0)",
+                     lna(1000000, 0.3, -0.01), 3);
+    add_boundary_row("gsl_Lna", "n = 10^6, a = -7.25, x = -0.002 (series, a < -1)",
+                     lna(1000000, -7.25, -0.002), 3);
+    add_boundary_row("gsl_Lna", "n = 2^24 + 1, a = 0.5, x = -1e-6 (series about 0)",
+                     lna(16777217, 0.5, -1e-6), 3);
+    add_boundary_row("gsl_Lna", "n = 176723311, a = 310.19, x = -5.2e-4 (series, overflow)",
+                     lna(176723311, 310.1874526945432, -0.0005215084905329006), 3);
+    add_boundary_row("gsl_Lna", "n = 2^30, a = 3, x = -1e-4 (series about 0)",
+                     lna(1 << 30, 3.0, -1e-4), 3);
+    add_boundary_row("gsl_Lna", "n = 2^31 - 1, a = x = 1e31 (band of a huge parameter)",
+                     lna(INT_MAX, 1e31, 1e31), 3);
+    add_boundary_row("gsl_Lna", "n = 16549407, a = -DBL_MAX, x = 1 (a < -n: one sign)",
+                     lna(16549407, -1.7976931348623157e308, 0.99999995562182775), 3);
 
     add_thread_row("Hn", "n = 100, x = 0.5", 100, 0.5);
     add_thread_row("C", "recurrence, x = 3.7", 3.7);

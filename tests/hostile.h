@@ -95,17 +95,16 @@ inline std::vector<value> hostile_values()
 // fuzz target because GSL's own algorithm takes time linear in a degree near
 // 2^31 there: they end, but each takes seconds.  These are known limits of
 // GSL, measured in the release build on x86-64 (one call each):
-//   gsl_Lna(n, a, x), n > 2^24, a and x finite, x != 0: GSL's recurrence
-//       (0.11 s at n = 2^24, 3.0 to 7.6 s at n = 2^30, 13.5 s at INT_MAX),
-//       or the plug-in's own recurrence where GSL's forms are unsound, which
-//       also replaces GSL's fast large-degree form (n steps of 2.3 ns: 2.5 s
-//       at n = 2^30, 5 s at INT_MAX; of about 8 ns in long double where
-//       |a| or |x| is above 2^100 and a - x is within about
-//       45 sqrt(n (n + |a|)) + 2n of zero: about 17 s at INT_MAX).  Where
-//       the value is certainly beyond the double range (x < 0 with a large
-//       top term, x beyond 1.1 (4n + 2a + 3), a product of coefficients
-//       that leads), and for 0 < x < 1 (the Bessel form), the answer is
-//       immediate, but the list keeps them.
+//   gsl_Lna(n, a, x), n > 2^24, a and x finite: inside the oscillation of
+//       a > -1, 1 <= x < 4n + 2a - 3, GSL's recurrence or the plug-in's own
+//       (0.11 s at n = 2^24, 3.0 to 7.6 s at n = 2^30, 13.5 s at INT_MAX);
+//       and below a = -1 with terms of both signs (x < 0 with a not an
+//       integer, x > 0 with a >= -n), where the series about 0 may not end
+//       soon and GSL's term-by-term sum or the recurrence answers.
+//       Everywhere else (x < 0 with a > -1, beyond the turning point, the
+//       band x ~ a of a huge parameter, x > 0 with a < -n, 0 < x < 1) the
+//       answer takes microseconds (laguerre_outer.cpp, the Bessel form), and
+//       those calls stay in.
 inline bool known_slow(const char *name, const std::vector<value> &args)
 {
     constexpr long long huge = 1LL << 24;
@@ -113,7 +112,13 @@ inline bool known_slow(const char *name, const std::vector<value> &args)
         const int n = IVAL(args[0]);
         const double a = RVAL(args[1]);
         const double x = RVAL(args[2]);
-        return n > huge && x != 0.0 && std::isfinite(a) && std::isfinite(x);
+        if (n <= huge || x == 0.0 || !std::isfinite(a) || !std::isfinite(x))
+            return false;
+        const double dn = n;
+        if (a > -1.0)
+            return x >= 1.0 && x < 4.0 * dn + 2.0 * a - 3.0;
+        const bool one_sign = (x < 0.0 && a == std::floor(a) && a >= -dn) || (x > 0.0 && a < -dn);
+        return !one_sign;
     }
     return false;
 }

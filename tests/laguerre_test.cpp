@@ -64,11 +64,17 @@ double lna(int n, double a, double x) { return real_of(call("gsl_Lna", {I(n), X(
 //   near_zero: 0 < n x <= (a + 1) / 4 beyond 2^16, the closed form at 0
 //              times the series about 0
 //   infinite : limits only
+//   outer    : outside the oscillation beyond 2^16 (laguerre_outer.cpp): the
+//              series about 0 (x < 0; x > 0 with a < -n; a <= -1 where it
+//              does not cancel), relative to the value (4e-16 measured), the
+//              turning-point bound and the band of a huge parameter (signed
+//              infinities, from the exact recurrence)
 const std::map<std::string, double> budget = {{"sum", 1e-12},       {"large", 1e-9},
                                               {"bessel", 1e-13},    {"gsl_sum", 1e-7},
                                               {"degree", 1e-11},    {"parameter", 1e-13},
                                               {"range", 1e-14},     {"zero", 1e-11},
-                                              {"near_zero", 1e-12}, {"infinite", 0.0}};
+                                              {"near_zero", 1e-12}, {"infinite", 0.0},
+                                              {"outer", 1e-14}};
 
 TEST(Laguerre, AgreesWithTheReferenceTable)
 {
@@ -121,6 +127,23 @@ TEST(Laguerre, NaNParameterOrPointGivesNaN)
           call_case{20000000, -nan_, 1.0}}) {
         const double got = lna(c.n, c.a, c.x);
         EXPECT_TRUE(std::isnan(got)) << c.n << " " << c.a << " " << c.x << ": " << got;
+    }
+}
+
+// Values below the double range keep their sign: L_n^(-m)(x) =
+// (-x)^m (n - m)! / n! L_(n-m)^m(x) at a tiny x, where GSL's top term
+// underflows and the recurrence, cancelling, gave a value of the size of x.
+TEST(Laguerre, UnderflowKeepsItsSign)
+{
+    struct call_case {
+        int n;
+        double a, x, want;
+    };
+    for (const call_case &c : {call_case{5, -3.0, 1e-120, -0.0}, call_case{5, -2.0, 1e-200, 0.0},
+                               call_case{7, -5.0, 1e-70, -0.0}, call_case{7, -5.0, -1e-70, 0.0},
+                               call_case{6, -4.0, 1e-80, 4.15e-322}}) {
+        const double got = lna(c.n, c.a, c.x);
+        EXPECT_TRUE(same_bits(got, c.want)) << c.n << " " << c.a << " " << c.x << ": " << got;
     }
 }
 

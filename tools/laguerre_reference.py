@@ -23,6 +23,8 @@ The regions are those of the plug-in's gsl_Lna:
   range     values near and beyond the double range (GSL overflows)
   zero      x = 0 beyond GSL's product loop, n > 2^16, and its switch point
   infinite  an infinite parameter or point
+  outer     outside the oscillation beyond degree 2^16 (and the turning-point
+            bound at any degree): x < 0, a <= -1, the band x ~ a of a huge a
 
 Values at x != 0 come from the recurrence in the degree carried out in exact
 rational arithmetic for n <= 400 and, above, in binary fixed point with 256
@@ -34,7 +36,13 @@ x = 0 are (n + a choose n) from mpmath at 2400 bits, enough to hold n + a
 exactly for every double a.  The arguments are drawn from a fixed seed:
 running the script again writes the same file.
 
-Usage: /usr/bin/python3 tools/laguerre_reference.py [out.tsv]
+Rows of the region `outer` (x < 0 and the other regions outside the
+oscillation) are sums of the series about 0 in mpmath, each twice at two
+precisions (160 and 320 bits beyond the cancellation), kept when both round
+to the same double; and, for the band x ~ a of a parameter beyond 2^100, the
+sign from the exact integer recurrence where the size is beyond 2^1100.
+
+Usage: /usr/bin/python3 tools/laguerre_reference.py [--outer] [out.tsv]
 """
 
 import math
@@ -282,15 +290,154 @@ def rows():
     return out
 
 
-def main():
-    path = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "laguerre.tsv")
+def series_sum(n, a, x, prec):
+    """L_n^a(x) = sum_k (n + a choose n - k) (-x)^k / k! in mpmath at `prec`
+    bits beyond the cancellation: the terms from the first non-zero one, each
+    from the last by the exact ratio (n - k)(-x) / ((k + 1)(a + k + 1)),
+    until the ratios have fallen below 1/2 for good and a term is below
+    2^-prec of the sum.  Returns (value, largest term) as mpf, or +-inf once a
+    sum of terms of one sign passes 2^1100."""
+    with mpmath.workprec(prec):
+        A, X = mpmath.mpf(a), mpmath.mpf(x)
+        k0 = int(-a) if (a < 0 and a == math.floor(a) and -a <= n) else 0
+        if a <= -n - 1:
+            # (n + a choose n) = (-1)^n (n + c choose n), c = -a - 1 - n, with
+            # n + c held exactly.
+            with mpmath.workprec(prec + 1100):
+                c = -A - 1 - n
+                term = (-1) ** n * mpmath.binomial(n + c, n)
+        else:
+            term = mpmath.binomial(n + A, n - k0) * (-X) ** k0 / mpmath.factorial(k0)
+        one_sign = (x < 0 and (a > -1 or k0 > 0)) or (x > 0 and a < -n)
+        total, largest = term, abs(term)
+        for k in range(k0, n):
+            ratio = (n - k) * (-X) / ((k + 1) * (A + k + 1))
+            term *= ratio
+            total += term
+            largest = max(largest, abs(term))
+            if one_sign and abs(total) > mpmath.mpf(2) ** 1100:
+                return (mpmath.inf if total > 0 else -mpmath.inf), largest
+            if (abs(term) < abs(total) * mpmath.mpf(2) ** -prec and abs(ratio) < 0.5
+                    and (A + k + 1 > 0 or A + n < 0)):
+                break
+        return total, largest
+
+
+def series_row(item):
+    """A row of the region `outer` by series_sum, kept when two runs (the
+    second at twice the precision) round to the same double."""
+    region, n, a, x = item
+    results = []
+    for prec in (160, 320):
+        v, largest = series_sum(n, a, x, prec)
+        if mpmath.isinf(v):
+            results.append(float(v))
+            continue
+        # More precision where the terms cancel.
+        if v != 0:
+            extra = max(0, int(mpmath.log(largest / abs(v), 2)) + 8)
+            if extra > 0:
+                v, _ = series_sum(n, a, x, prec + extra)
+        results.append(to_double_mpf(v))
+    if results[0] != results[1] and not (math.isnan(results[0]) and math.isnan(results[1])):
+        return None
+    return (region, n, a, x, results[1], math.nan)
+
+
+def to_double_mpf(v):
+    """The double nearest to an mpf, +-inf beyond the range, a signed zero
+    below half the least subnormal."""
+    if v == 0:
+        return 0.0
+    if abs(v) >= mpmath.mpf(2) ** 1024 * (1 - mpmath.mpf(2) ** -54):
+        return math.inf if v > 0 else -math.inf
+    if abs(v) <= mpmath.mpf(2) ** -1075:
+        return 0.0 if v > 0 else -0.0
+    return float(v)
+
+
+def exact_sign_row(item):
+    """A row whose value is the infinity of the sign of L_n^a(x), a and x
+    integers (doubles beyond 2^53), from the exact integer recurrence of
+    l_k = k! L_k, kept only where the size bound below shows |L| > 2^1100."""
+    region, n, a, x = item
+    A, X = int(a), int(x)
+    lm, l = 1, 1 + A - X
+    for k in range(1, n):
+        lm, l = l, (2 * k + 1 + A - X) * l - k * (k + A) * lm
+    assert l != 0
+    # |L| = |l_n| / n!: log2 |l_n| from its bit length.
+    assert l.bit_length() - 1 - mpmath.log(mpmath.factorial(n), 2) > 1100
+    return (region, n, a, x, math.inf if l > 0 else -math.inf, math.inf)
+
+
+def outer_rows():
+    """Rows of the region `outer` (laguerre_outer.cpp): the series about 0
+    where its terms have one sign (x < 0, a > -1; x > 0, a < -n) or few and
+    without cancellation (a <= -1), the turning-point bound, and the sign of
+    the band x ~ a beyond |a| = 2^100.  Returns (series items, recurrence
+    items, exact-sign items)."""
+    series = []
+    for n in (65537, 100000, 1000000, 16777217, 176723311, 1 << 30, 2147483647):
+        for a in (0.5, -0.5, -0.999, 3.0, 30.2, 310.1874526945432):
+            for x in (-1e-9, -1e-6, -1e-4, -0.0005215084905329006, -0.01, -1.0):
+                series.append((n, a, x))
+    series += [(70000, -70000.5, 0.3), (70000, -75000.25, 1e-3), (65537, -65538.0, 2.5),
+               (16549407, -1.7976931348623157e308, 0.99999995562182775),
+               (14745603, -16768845.0, 7.95e-322), (65537, -1.5, -0.001), (65537, -2.0, -0.5),
+               (1000000, -7.25, -0.002), (2147483647, -1.5, -1e-7), (5, -3.0, 1e-120),
+               (5, -3.0, 1e-100), (70000, -3.5, 1e-4), (1048576, -10.5, 1e-5),
+               (65537, 1e4, -1e-3), (16777217, -2.0, -1e-30), (16777217, -2.0, -1e30),
+               (65537, -0.99999999, -2e-3)]
+    recurrence = [(10000, 0.5, 1e5), (65537, 0.5, 4 * 65537 + 1.0 - 3.0),
+                  (65538, -0.5, 4 * 65538 - 1.0 - 3.0), (1000, 2.0, 4 * 1000 + 4.0 - 3.0)]
+    exact = []
+    big = float(2**101 + 2**60)
+    step = 2.0**49  # the spacing of the doubles near 2^101
+    for n in (65537, 65538):
+        R = math.sqrt((2 * n + 1) * (2 * n + 2 * big + 1))
+        for d in (0.0, step, -step, 0.37 * R, -0.61 * R, 0.93 * R, 2.9 * R, -2.9 * R):
+            exact.append((n, big, float(big + round(d / step) * step)))
+        for d in (0.0, step, -step, 1e20):
+            exact.append((n, -big, float(-big + round(d / step) * step)))
+    return ([("outer", *t) for t in series], [row_at("outer", *t) for t in recurrence],
+            [("outer", *t) for t in exact])
+
+
+def write(path, computed):
     with open(path, "w") as f:
         f.write("# region\tn\ta\tx\tvalue\tenvelope  (tools/laguerre_reference.py)\n")
-        with multiprocessing.Pool() as pool:
-            computed = pool.map(compute_row, rows(), chunksize=1)
         for region, n, a, x, v, env in [r for r in computed if r is not None]:
             f.write(f"{region}\t{n}\t{a!r}\t{x!r}\t{v!r}\t{env!r}\n")
+
+
+def main():
+    """Usage: laguerre_reference.py [--outer] [out.tsv].  With --outer only
+    the rows of the region `outer` are computed again, and the other rows of
+    the file are kept as they are (the full run takes hours)."""
+    args = sys.argv[1:]
+    only_outer = "--outer" in args
+    args = [a for a in args if a != "--outer"]
+    path = args[0] if args else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "laguerre.tsv")
+    series, recurrence, exact = outer_rows()
+    with multiprocessing.Pool() as pool:
+        if only_outer:
+            kept = []
+            with open(path) as f:
+                for line in f:
+                    if line.startswith("#"):
+                        continue
+                    r = line.rstrip("\n").split("\t")
+                    if r[0] != "outer":
+                        kept.append((r[0], int(r[1]), float(r[2]), float(r[3]), float(r[4]),
+                                     float(r[5])))
+        else:
+            kept = pool.map(compute_row, rows(), chunksize=1)
+        outer = (pool.map(series_row, series, chunksize=1) +
+                 pool.map(compute_row, recurrence, chunksize=1) +
+                 pool.map(exact_sign_row, exact, chunksize=1))
+    write(path, kept + outer)
 
 
 if __name__ == "__main__":

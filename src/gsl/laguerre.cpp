@@ -1,6 +1,6 @@
 // gsl_Lna(n, a, x): the generalised Laguerre polynomial L_n^a(x).
 //
-// Method.  GSL's gsl_sf_laguerre_n answers, except in five regions where its
+// Method.  GSL's gsl_sf_laguerre_n answers, except in the regions below where its
 // own algorithm returns plainly wrong values; there the plug-in computes the
 // polynomial itself (laguerre.h):
 //   -1 < a < 0, x > 0, n >= 5 : GSL sums the polynomial term by term, from
@@ -23,20 +23,15 @@
 //       value at a = 2^20, 1e-6 at a ~ 1e9, and from a ~ 1e14 the value is
 //       wrong in every digit (L_3^(1e20)(-1) = 1.7e59, GSL 0.17).  The same
 //       recurrence; for a > -1 and x < 0 every term of it is positive.
-//   x < 0, a > -1, 2^20 < n <= 2^24 : the same scaled sum, whose logarithm
-//       ln Gamma(a + n + 1) - ln Gamma(a + 1) - ln n! cancels n ln n: the
-//       error is about 1e-16 n ln n of the value (1e-8 at n = 2^24 + 1,
-//       a = 1/2, x = -1e-6).  The same recurrence.  (Beyond 2^24 GSL's sum,
-//       a little faster than the extended recurrence (0.13 s and 0.15 s at
-//       n = 2^24 + 1), is kept: its error reaches 1e-6 near n ~ 5e8.)
+//   (x < 0, a > -1, n > 2^16 is no longer GSL's: see laguerre_outer below.)
 //   GSL reports an overflow or underflow, or returns an infinity or NaN:
 //       its recurrence meets inf - inf (NaN), its sums report an overflow
 //       with the value 0, and its exponential scaling overflows where the
 //       value is a double.  The recurrence carries its own binary exponent
 //       and so knows the value or, beyond the double range, the sign of the
-//       infinity.  At x = 0 (below a = -1) GSL's product itself overflows on
-//       the way to a finite value; it is formed again with the exponent kept
-//       apart.
+//       infinity (below a = -1, where it cancels, the series about 0 first
+//       where that does not: laguerre_outer.cpp).  At x = 0 (below a = -1) GSL's product itself
+//       overflows on the way to a finite value; it is formed again with the exponent kept apart.
 //   0 < n x <= (a + 1) / 4, a > -1, n > loop_degree_limit : there GSL's
 //       recurrence loses about n^2 eps / 20 of the value (1.7e-5 at
 //       n = 2 10^6, a = 2.54, x = 2.2e-308, where L is within 1e-300 of
@@ -47,18 +42,19 @@
 //       up to 17 s, a Bessel form of the polynomial (laguerre_bessel.cpp).
 // Elsewhere the result is GSL's, bit for bit.
 //
-// Beyond degree 2^24, where each of GSL's loops and the recurrence take a
-// tenth of a second to seconds, two cheap bounds first settle the arguments
-// at which the value is certainly beyond the double range (for a > -1), so
-// that no loop runs only to overflow:
-//   x >= 1.1 (4n + 2a + 3) : every zero of L_n^a lies below 4n + 2a + 9/4, so
-//       L_n^a(x) = ((-1)^n / n!) prod (x - x_i) has the sign (-1)^n and a
-//       size of at least (0.4 n)^n / n! > 1.08^n / (e sqrt n): (-1)^n inf.
-//   x < 0 : every term is positive and the one of index k is at least
-//       (n - 1 choose k - 1) |x|^k / k!; at k ~ sqrt(n |x|), near the largest
-//       term, a logarithm above 720 (the double range ends at e^709.78)
-//       gives +inf.
-//
+// Outside the oscillation, before all of the above except the limits at an
+// infinite argument and x = 0 (laguerre_outer.cpp, which gives the cases):
+//   a > -1, x >= 4n + 2a - 3 : a bound from the recurrence's ratios shows
+//       the value beyond the double range wherever it is (at every degree
+//       from about 900, and always from 2^16): (-1)^n inf.  (GSL's
+//       recurrence overflows there and the plug-in's ran to give the same.)
+//   n > 2^16 : GSL's every form takes n steps there (its scaled sum for
+//       x < 0, 0.13 s at 2^24, off by 1e-16 n ln n; its recurrence, or its
+//       term-by-term sum for a <= -1; seconds at 2^31).  The dominant-term
+//       rules of the recurrence, the sign of the band x ~ a of a parameter
+//       beyond 2^100, and the series about 0 summed around its largest terms
+//       where they have one sign (x < 0 with a > -1; x > 0 with a < -n), or
+//       where it ends soon and does not cancel (a <= -1).
 // Before GSL: a NaN parameter or point gives NaN (GSL would return 1 at
 // n = 0); an infinite parameter or point gives the limit of the leading term
 // (a - x)^n / n!; and x = 0 beyond loop_degree_limit takes the closed form of
@@ -66,7 +62,6 @@
 #include <cmath>
 #include <limits>
 
-#include <gsl/gsl_sf_gamma.h>
 #include <gsl/gsl_sf_laguerre.h>
 
 #include "gsl_call.h"
@@ -75,15 +70,9 @@
 
 namespace {
 
-constexpr double infinity = std::numeric_limits<double>::infinity();
-
 // Parameters above which GSL's scaled hypergeometric sum loses more than
 // 1e-9 of the value to the difference of its ln Gamma values.
 constexpr double large_parameter = 0x1p20;
-
-// Degrees above which GSL's scaled sum at x < 0 loses more than 1e-9 of the
-// value to the difference of its logarithms.
-constexpr int large_degree = 1 << 20;
 
 // The arguments for which GSL's gsl_sf_laguerre_n takes its term-by-term sum
 // with -1 < a < 0, its large-degree form (the tests in GSL's order and
@@ -93,39 +82,11 @@ bool gsl_form_unsound(int n, double a, double x)
 {
     if (n >= 2 && a > large_parameter && (x < 0.0 || (x > 0.0 && n < 5)))
         return true;
-    if (x < 0.0 && a > -1.0 && n > large_degree && n <= mathphys::loop_degree_limit << 8)
-        return true;
     if (!(x > 0.0 && a > -1.0))
         return false;
     if (a < 0.0 && n >= 5)
         return true;
     return n > 1.0e+07 && x < 2.0 * (a + 1.0) + 4.0 * n;
-}
-
-// Degrees from which the value is first tested against the bounds above.
-constexpr int long_loop_degree = 1 << 24;
-// Beyond e^720 a value is certainly above the largest double, e^709.78, even
-// with the rounding of the logarithms that bound it.
-constexpr double beyond_double_log = 720.0;
-
-// The value's infinity where the bounds above show it to be beyond the double
-// range (n > long_loop_degree, -1 < a, a and x finite); 0 where they do not.
-double certain_overflow(int n, double a, double x)
-{
-    const double dn = n;
-    if (x >= 1.1 * (4.0 * dn + 2.0 * a + 3.0))
-        return n % 2 == 0 ? infinity : -infinity;
-    if (x < 0.0) {
-        const double k = std::fmin(dn, std::fmax(1.0, std::floor(std::sqrt(dn * -x))));
-        const auto uk = static_cast<unsigned int>(k);
-        gsl_sf_result choose, fact;
-        if (gsl_sf_lnchoose_e(static_cast<unsigned int>(n) - 1U, uk - 1U, &choose) != GSL_SUCCESS ||
-            gsl_sf_lnfact_e(uk, &fact) != GSL_SUCCESS)
-            return 0.0;
-        if (choose.val + k * std::log(-x) - fact.val > beyond_double_log)
-            return infinity;
-    }
-    return 0.0;
 }
 
 } // namespace
@@ -144,14 +105,12 @@ MATHPHYS_EXPORT value gsl_Lna(int nargs, const value *arg, void *)
         return mathphys::result(mathphys::laguerre_at_infinity(n, a, x));
     if (x == 0.0 && n > mathphys::loop_degree_limit)
         return mathphys::result(mathphys::laguerre_at_zero(n, a));
+    double outer = 0.0;
+    if (mathphys::laguerre_outer(n, a, x, &outer))
+        return mathphys::result(outer);
     if (x > 0.0 && a > -1.0 && n > mathphys::loop_degree_limit &&
         static_cast<double>(n) * x <= 0.25 * (a + 1.0))
         return mathphys::result(mathphys::laguerre_near_zero(n, a, x));
-    if (n > long_loop_degree && a > -1.0) {
-        const double beyond = certain_overflow(n, a, x);
-        if (beyond != 0.0)
-            return mathphys::result(beyond);
-    }
     if (mathphys::laguerre_bessel_applies(n, a, x))
         return mathphys::result(mathphys::laguerre_bessel(n, a, x));
     if (gsl_form_unsound(n, a, x))
@@ -161,8 +120,14 @@ MATHPHYS_EXPORT value gsl_Lna(int nargs, const value *arg, void *)
     const int status = gsl_sf_laguerre_n_e(n, a, x, &L);
     if (status == GSL_EDOM)
         return mathphys::result(mathphys::not_a_number);
-    if (status != GSL_SUCCESS || !std::isfinite(L.val))
-        return mathphys::result(x == 0.0 ? mathphys::laguerre_product_at_zero(n, a)
-                                         : mathphys::laguerre_recurrence(n, a, x));
+    if (status != GSL_SUCCESS || !std::isfinite(L.val)) {
+        if (x == 0.0)
+            return mathphys::result(mathphys::laguerre_product_at_zero(n, a));
+        // Below a = -1 the recurrence cancels where the value is small.
+        double series = 0.0;
+        if (a <= -1.0 && mathphys::laguerre_series_about_zero(n, a, x, &series))
+            return mathphys::result(series);
+        return mathphys::result(mathphys::laguerre_recurrence(n, a, x));
+    }
     return mathphys::result(L.val);
 }

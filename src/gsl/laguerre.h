@@ -12,6 +12,19 @@ namespace mathphys {
 // the infinity of the true sign where the value leaves the double range.
 double laguerre_recurrence(int n, double a, double x);
 
+// Where one term of L_n^a(x) provably dominates and the value is beyond the
+// double range (n > 2^16): the infinity of its sign; 0 elsewhere.
+double laguerre_dominant_term(int n, double a, double x);
+
+// L_n^a(x) outside the oscillation (laguerre_outer.cpp) for n >= 0 and finite
+// a and x, into *value; false where the caller's own path answers.
+bool laguerre_outer(int n, double a, double x, double *value);
+
+// L_n^a(x) by its series about 0 for n >= 2, x != 0, where its terms have one
+// sign or it ends within 2^14 terms without cancelling (laguerre_outer.cpp),
+// into *value; false elsewhere.
+bool laguerre_series_about_zero(int n, double a, double x, double *value);
+
 // L_n^a(0) = prod_{k=1..n} (a + k) / k as GSL forms it, with the exponent
 // kept apart, for n >= 0 and finite a.
 double laguerre_product_at_zero(int n, double a);

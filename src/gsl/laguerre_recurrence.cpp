@@ -27,6 +27,8 @@
 //       about 21 cycles a step (7 to 8 ns measured, against 12 to 17 ns
 //       with the division of L_{k+1} by k + 1 on it): 73 us at n = 10^4 and
 //       17 s at n = 2^31 - 1, where it was 35 s.
+//   The three dominant-term rules below (laguerre_dominant_term), which
+//   gsl_Lna also applies from degree 2^16 on (laguerre_outer.cpp):
 //   n > 2^24, |x| >= 2^10 n (n + |a|) : the top term (-x)^n / n! exceeds
 //       the sum of all others 2^9-fold (their ratios to it sum to less than
 //       e^r - 1, r = n (n + |a|) / |x| <= 2^-10) and is at least
@@ -214,22 +216,30 @@ double division_free_recurrence(int n, double a, double x)
 
 } // namespace
 
+double laguerre_dominant_term(int n, double a, double x)
+{
+    const double dn = n;
+    // The sign of the dominant term: (-x)^n, or (n + a choose n) ~ a^n / n!.
+    const bool odd = n % 2 != 0;
+    if (std::fabs(x) >= top_term_margin * dn * (dn + std::fabs(a)))
+        return odd && x > 0.0 ? -infinity : infinity;
+    if (std::fabs(a) >= bottom_term_margin * dn * std::fmax(std::fabs(x), dn))
+        return odd && a < 0.0 ? -infinity : infinity;
+    // The product of the first coefficients, (a - x)^n / n! in effect.
+    // In long double, where neither square below can overflow.
+    const long double gap = std::fabs(static_cast<long double>(a) - x) - (2.0L * dn + 1.0L);
+    if (gap > 0.0L &&
+        (static_cast<long double>(dn) * (dn + std::fabs(a))) * product_margin <= gap * gap)
+        return odd && a < x ? -infinity : infinity;
+    return 0.0;
+}
+
 double laguerre_recurrence(int n, double a, double x)
 {
     if (n > fast_degree) {
-        const double dn = n;
-        // The sign of the dominant term: (-x)^n, or (n + a choose n) ~ a^n / n!.
-        const bool odd = n % 2 != 0;
-        if (std::fabs(x) >= top_term_margin * dn * (dn + std::fabs(a)))
-            return odd && x > 0.0 ? -infinity : infinity;
-        if (std::fabs(a) >= bottom_term_margin * dn * std::fmax(std::fabs(x), dn))
-            return odd && a < 0.0 ? -infinity : infinity;
-        // The product of the first coefficients, (a - x)^n / n! in effect.
-        // In long double, where neither square below can overflow.
-        const long double gap = std::fabs(static_cast<long double>(a) - x) - (2.0L * dn + 1.0L);
-        if (gap > 0.0L &&
-            (static_cast<long double>(dn) * (dn + std::fabs(a))) * product_margin <= gap * gap)
-            return odd && a < x ? -infinity : infinity;
+        const double dominant = laguerre_dominant_term(n, a, x);
+        if (dominant != 0.0)
+            return dominant;
         if (std::fabs(a) <= fast_argument_limit && std::fabs(x) <= fast_argument_limit &&
             std::fabs(x) >= 1.0)
             return division_free_recurrence(n, a, x);
