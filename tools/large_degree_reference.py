@@ -65,6 +65,7 @@ import math
 import multiprocessing
 import os
 import random
+import signal
 import sys
 import time
 
@@ -225,7 +226,7 @@ def legendre(n, m, x):
     theta = math.acos(abs(x))
     mu = math.sqrt(max(m * m - 0.25, 0)) / (n + 0.5)
     # the ends and beyond the turning point: the terminating series first
-    if n * theta <= 200 or s < 1.2 * mu or n - m <= 2000:
+    if n * theta <= 200 or s < 1.2 * mu:
         v = _legendre_2f1(n, m, x)
     if v is None and s > 0:
         v = _legendre_stieltjes(n, m, x)
@@ -409,9 +410,9 @@ def laguerre(n, a, x):
             return v
         v = _laguerre_sum(n, a, x)
     elif x <= 2000:
-        v = _laguerre_sum(n, a, x, kmax=4000)
+        v = _laguerre_sum(n, a, x) if n * x <= 10 ** 5 else _laguerre_bessel(n, a, x)
         if v is None:
-            v = _laguerre_bessel(n, a, x)
+            v = _laguerre_sum(n, a, x, kmax=4000)
     else:
         sg = _laguerre_sign(n, a, x)
         if sg is None:
@@ -651,10 +652,19 @@ def env_legendre0(n, x):
     return mpf(min(1.0, math.sqrt(2 / (math.pi * (n + 0.5) * s))))
 
 
+TIME_CAP = 90  # seconds of one point's references; beyond: no reference
+
+
+def _too_slow(signum, frame):
+    raise NoReference("over %d s" % TIME_CAP)
+
+
 def reference_row(item):
     """(function, args, reference, envelope, seconds) or with None values."""
     fn, args = item
     t0 = time.time()
+    signal.signal(signal.SIGALRM, _too_slow)
+    signal.alarm(TIME_CAP)
     try:
         if fn == "gsl_Pn":
             n, x = args
@@ -686,6 +696,8 @@ def reference_row(item):
             M = abs(f)
     except NoReference as e:
         return fn, args, None, None, time.time() - t0, str(e)
+    finally:
+        signal.alarm(0)
     return fn, args, f, M, time.time() - t0, ""
 
 
@@ -706,7 +718,8 @@ def fmt_mp(v):
         return "+huge" if v > 0 else "-huge"
     if v == 0:
         return "0"
-    return mpmath.nstr(v, 34, min_fixed=1, max_fixed=0)
+    with mp.workprec(120):
+        return mpmath.nstr(+v, 34, min_fixed=1, max_fixed=0)
 
 
 def parse_mp(s):
@@ -817,9 +830,13 @@ def main():
         sys.exit(0 if check() else 1)
     items = points(s=opts.scale)
     start = time.time()
+    res = []
     with multiprocessing.Pool(opts.jobs) as pool:
-        res = pool.map(reference_row, items, chunksize=1)
-    slow = sorted(res, key=lambda r: -r[4])[:5]
+        for r in pool.imap(reference_row, items, chunksize=1):
+            res.append(r)
+            if len(res) % 100 == 0:
+                print("%d of %d, %.0f s" % (len(res), len(items), time.time() - start), flush=True)
+    slow = sorted(res, key=lambda r: -r[4])[:8]
     with open(opts.out, "w", encoding="utf-8") as fh:
         fh.write("# References for Hn, gsl_Pn, gsl_Pnm and gsl_Lna at degrees 10^4 to 2^31 - 1,\n"
                  "# made by tools/large_degree_reference.py (mpmath %s); reference and envelope\n"
