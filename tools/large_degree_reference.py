@@ -104,16 +104,25 @@ def _scan(ratio, kmax, bits):
 
 
 def _sum(ratio_mp, K, prec):
-    """sum_(k<K) t_k at prec bits with t_0 = 1, and the bound of the tail."""
+    """sum_k t_k at prec bits with t_0 = 1: at least K terms, and on while
+    the next term is not below 2^-120 of the sum (where the sum is far below
+    t_0 by cancellation); the sum, or NoReference if the tail is not bounded
+    (the ratio of the magnitudes falls with k, so once it is below 1/2 the
+    tail is at most the next term)."""
     with mp.workprec(prec):
         t, s = mpf(1), mpf(0)
-        for k in range(K):
+        k = 0
+        while True:
             s += t
             r = ratio_mp(k)
             if r == 0:
-                return s, mpf(0)
+                return s
             t *= r
-        return s, 2 * abs(t)
+            k += 1
+            if k >= K and abs(r) < 0.5 and 2 * abs(t) <= mpf(2) ** -120 * abs(s):
+                return s
+            if k > K + 4 * prec:
+                raise NoReference("tail")
 
 
 def _agree(f, prec, cap=80000):
@@ -146,9 +155,7 @@ def _legendre_2f1(n, m, x, kmax=30000):
     def at(p):
         with mp.workprec(p + 64):
             zz = (1 - mpf(ax)) / 2
-            s, tail = _sum(lambda k: (k + m - n) * mpf(k + n + m + 1) * zz / ((k + m + 1) * (k + 1)), K, p)
-            if tail > mpf(2) ** -300:
-                raise NoReference("tail")
+            s = _sum(lambda k: (k + m - n) * mpf(k + n + m + 1) * zz / ((k + m + 1) * (k + 1)), K, p)
             if m:
                 w = (1 - mpf(ax)) * (1 + mpf(ax))
                 c = mpmath.exp(mpmath.loggamma(n + m + 1) - mpmath.loggamma(n - m + 1)
@@ -202,6 +209,8 @@ def _legendre_stieltjes(n, m, x, kmax=20000):
                 # rotate the phase by t - pi/2 and scale by 1/(2 sin t)
                 c, sp = c * sn - sp * (-xm), sp * sn + c * (-xm)
                 c0 *= (m + mpf(1) / 2 + j) * (mpf(1) / 2 - m + j) / ((j + 1) * (n + mpf(3) / 2 + j)) * q
+            if abs(c0) > mpf(2) ** -110 * abs(tot):
+                raise NoReference("the smallest term is not small against the sum")
             pre = 2 / mpmath.sqrt(mp.pi) * mpmath.exp(mpmath.loggamma(n + m + 1)
                                                        - mpmath.loggamma(n + mpf(3) / 2))
             v = pre * tot * mpmath.sqrt(q)
@@ -273,9 +282,7 @@ def _laguerre_sum(n, a, x, kmax=30000):
     def at(p):
         with mp.workprec(p + 64):
             am, xm = mpf(a), mpf(x)
-            s, tail = _sum(lambda k: (k - n) * xm / ((k + am + 1) * (k + 1)), K, p)
-            if tail > mpf(2) ** -300:
-                raise NoReference("tail")
+            s = _sum(lambda k: (k - n) * xm / ((k + am + 1) * (k + 1)), K, p)
             return s * mpmath.binomial(n + am, n)
     return _agree(at, prec)
 
@@ -344,6 +351,8 @@ def _laguerre_bessel(n, a, x, kmax=6000):
             for k in range(K):
                 s += A[k] * qk * J[k]
                 qk *= q
+            if mpf(2) ** (lbmax - 220) > mpf(2) ** -110 * abs(s):
+                raise NoReference("the last terms are not small against the sum")
             v = s * mpmath.exp(mpmath.loggamma(n + am + 1) - mpmath.loggamma(n + 1) + xm / 2) \
                 * (y / 2) ** (-am)
             return +v
@@ -770,11 +779,14 @@ def check():
         worst[kind] = max(worst.get(kind, 0), err)
 
     bad = 0
-    for _ in range(40):
+    for _ in range(60):
         n = rng.randint(10000, 40000)
         m = rng.choice((0, rng.randint(1, 10), int(math.sqrt(n) * rng.uniform(0.3, 3)),
                         int(n * rng.uniform(0.05, 0.95))))
-        x = rng.choice((rng.uniform(-1, 1), near_one(rng, n), 1 - binade(rng, rng.randint(-40, -3))))
+        mu = math.sqrt(max(m * m - 0.25, 0)) / (n + 0.5)
+        st = mu * rng.uniform(0.3, 1.1)  # beyond and at the turning point
+        x = rng.choice((rng.uniform(-1, 1), near_one(rng, n), 1 - binade(rng, rng.randint(-40, -3)),
+                        math.sqrt((1 - st) * (1 + st))))
         with mp.workprec(400):
             e = R.legendre_assoc(n, m, x) if m else R.legendre(n, x)
         try:
@@ -813,8 +825,25 @@ def check():
             bad += 1
             print("H sign wrong", n, x)
         note("H sign", 0)
+    # at large degrees, the two forms of each function where both reach
+    for _ in range(12):
+        n = log_int(rng, 10 ** 6, INT_MAX)
+        m = rng.randint(0, 10)
+        x = math.cos(rng.uniform(120, 190) / n)
+        a = _legendre_2f1(n, m, x)
+        b = _legendre_stieltjes(n, m, x)
+        if a is not None and b is not None:
+            note("P 2F1/1/(2 sin t)", float(abs(a - b) / abs(b)))
+    for _ in range(12):
+        n = log_int(rng, 10 ** 6, INT_MAX)
+        al = rng.choice((-0.5, 0.5, rng.uniform(-1, 10)))
+        x = rng.uniform(2e4, 9e4) / n
+        a = _laguerre_sum(n, al, x)
+        b = _laguerre_bessel(n, al, x)
+        if a is not None and b is not None:
+            note("L sum/Bessel", float(abs(a - b) / abs(b)))
     for k, v in worst.items():
-        print("%-8s worst relative difference %.2e" % (k, v))
+        print("%-18s worst relative difference %.2e" % (k, v))
     print("%d wrong signs" % bad)
     return bad == 0 and all(v < 1e-25 for k, v in worst.items())
 
