@@ -7,7 +7,12 @@ reference (tools/accuracy_refs.py) on fixed-seed samples of the whole domain
 (tools/accuracy_regions.py): every binade of x from the smallest subnormal to
 DBL_MAX, both signs, +-0 and +-inf; degrees and orders up to 10^4, and up to
 10^7 (or INT_MAX) where the call and the reference are fast.  The samples are
-split into regions, one row of the table each.
+split into regions, one row of the table each.  Hn, gsl_Pn, gsl_Pnm and
+gsl_Lna have further rows at degrees from 10^4 to INT_MAX whose references
+come from the committed table tests/data/large_degree.tsv (made by
+tools/large_degree_reference.py); their calls run in a child process, each
+under --time-limit seconds (default 1): a call that does not answer in time
+counts as slow, its own class beside the others, not as an error.
 
 Error measure, for a result y, the exact value f and the local magnitude M
 of the function (|f| away from zeros, the size of the surrounding lobe near
@@ -24,6 +29,7 @@ Each point, and each row by its worst point, is in one class:
                 the value is finite or of the wrong sign, a finite value where
                 it is infinite, NaN (every sample lies inside the domain);
                 the infinity of the true sign where |f| > DBL_MAX is fine.
+  slow          no answer within the time limit (rows with a time limit only).
 A plainly wrong point that the project documents as its design (DESIGN below)
 is counted as such and does not make its row plainly wrong.
 
@@ -31,7 +37,7 @@ Exit status: 1 if any row is plainly wrong (not with --smoke), else 0.
 
     tools/accuracy.py --library build/lib/libmathphys.so [--write docs/accuracy.md]
         [--only gsl_Lna,gsl_Jn] [--match "x = ±∞"] [--quick | --scale S] [--jobs 8]
-        [--failures FILE]
+        [--failures FILE] [--time-limit S]
     tools/accuracy.py --library ... --smoke   (the cheapest point of each row)
 """
 
@@ -40,6 +46,9 @@ import ctypes
 import math
 import multiprocessing
 import os
+import select
+import signal
+import struct
 import sys
 import time
 
@@ -56,6 +65,7 @@ DBL_MIN = mpf(sys.float_info.min)
 FINE_ULPS = 1000
 WRONG_REL = mpf("1e-6")
 FINE, INACCURATE, WRONG, DESIGNED = "fine", "inaccurate", "plainly wrong", "design"
+SLOW = "slow"  # a call that did not answer within the time limit (not an error)
 RANK = {FINE: 0, INACCURATE: 1, WRONG: 2}
 
 BEGIN = "<!-- accuracy-table:begin (written by tools/accuracy.py; do not edit by hand) -->"
@@ -177,9 +187,58 @@ def assess(got, f, M):
 _state = {}
 
 
-def _init(library, s):
+def _init(library, s, limit=1.0):
     _state["plugin"] = Plugin(library)
     _state["regions"] = accuracy_regions.regions(s)
+    _state["limit"] = limit
+
+
+RECORD = struct.Struct("<idd?")  # point, value, seconds, no value
+
+
+def timed_calls(plugin, fn, arglist, limit):
+    """Call fn on every argument list in a child process, each call under a
+    time limit of `limit` seconds: [(value or None, seconds, status)], status
+    "ok", SLOW (the child was stopped; the next call runs in a new child) or
+    "crash" (the child died)."""
+    out = [None] * len(arglist)
+    i = 0
+    while i < len(arglist):
+        r, w = os.pipe()
+        pid = os.fork()
+        if pid == 0:
+            os.close(r)
+            try:
+                for j in range(i, len(arglist)):
+                    t0 = time.perf_counter()
+                    v = plugin.call(fn, list(arglist[j]))
+                    dt = time.perf_counter() - t0
+                    os.write(w, RECORD.pack(j, math.nan if v is None else v, dt, v is None))
+            finally:
+                os._exit(0)
+        os.close(w)
+        buf, nxt = b"", i
+        deadline = time.monotonic() + limit
+        while nxt < len(arglist):
+            ready = select.select([r], [], [], max(0.0, deadline - time.monotonic()))[0]
+            data = os.read(r, 65536) if ready else None
+            if not data:
+                if data is None:
+                    os.kill(pid, signal.SIGKILL)
+                out[nxt] = (None, limit, SLOW if data is None else "crash")
+                nxt += 1
+                break
+            buf += data
+            while len(buf) >= RECORD.size:
+                j, v, dt, none = RECORD.unpack(buf[:RECORD.size])
+                buf = buf[RECORD.size:]
+                out[j] = (None if none else v, dt, "ok")
+                nxt = j + 1
+                deadline = time.monotonic() + limit
+        os.close(r)
+        os.waitpid(pid, 0)
+        i = nxt
+    return out
 
 
 def magnitude(reg, args, f):
@@ -196,6 +255,8 @@ def reference(reg, args):
     points are counted as without a reference, never silently dropped)."""
     try:
         return reg.ref(*args)
+    except accuracy_regions.Unreferenced:
+        return None
     except (ArithmeticError, ValueError, mpmath.libmp.NoConvergence) as e:
         print("no reference for %s(%s): %s" % (reg.fn, fmt_args(args), e), file=sys.stderr)
         return None
@@ -207,12 +268,22 @@ def evaluate(task):
     reg = _state["regions"][ri]
     plugin = _state["plugin"]
     out = []
-    for pi in idx:
+    calls = None
+    if reg.timed:
+        calls = timed_calls(plugin, reg.fn, [reg.points[pi] for pi in idx], _state["limit"])
+    for k, pi in enumerate(idx):
         args = reg.points[pi]
-        got = plugin.call(reg.fn, list(args))
+        secs = None
+        if calls is None:
+            got = plugin.call(reg.fn, list(args))
+        else:
+            got, secs, status = calls[k]
+            if status == SLOW:
+                out.append((ri, pi, None, None, None, None, None, SLOW, None, secs))
+                continue
         f = reference(reg, args)
         if f is None:
-            out.append((ri, pi, got, None, None, None, None, None, None))
+            out.append((ri, pi, got, None, None, None, None, None, None, secs))
             continue
         M = magnitude(reg, args, f)
         u, rel, cls = assess(got, f, M)
@@ -228,7 +299,7 @@ def evaluate(task):
                 if fn == reg.fn and test(args, got, f):
                     design = name
                     break
-        out.append((ri, pi, got, f, M, u, rel, cls, design))
+        out.append((ri, pi, got, f, M, u, rel, cls, design, secs))
     return out
 
 
@@ -306,12 +377,18 @@ def num(u):
 
 
 def summarise(reg, results):
-    counts = {FINE: 0, INACCURATE: 0, WRONG: 0, DESIGNED: 0}
+    counts = {FINE: 0, INACCURATE: 0, WRONG: 0, DESIGNED: 0, SLOW: 0}
     noref = 0
     worst = None  # (key, record) over the non-design points
     example_design = None
+    slowest = None  # (seconds, record) of the calls that answered
     for rec in results:
-        _, pi, got, f, M, u, rel, cls, design = rec
+        _, pi, got, f, M, u, rel, cls, design, secs = rec
+        if cls == SLOW:
+            counts[SLOW] += 1
+            continue
+        if secs is not None and (slowest is None or secs > slowest[0]):
+            slowest = (secs, rec)
         if f is None:
             noref += 1
             continue
@@ -323,19 +400,19 @@ def summarise(reg, results):
         key = (RANK[cls], rel if cls == WRONG else u)
         if worst is None or key > worst[0]:
             worst = (key, rec)
-    cls = FINE
+    cls = FINE if (worst or not counts[SLOW]) else SLOW
     for c in (INACCURATE, WRONG):
         if counts[c]:
             cls = c
     return {"counts": counts, "noref": noref, "worst": worst[1] if worst else None,
-            "class": cls, "design": example_design, "points": len(results)}
+            "class": cls, "design": example_design, "points": len(results), "slowest": slowest}
 
 
 def cell(text):
     return text.replace("|", "\\|")
 
 
-def table(rows):
+def table(rows, limit=1.0):
     lines = ["| function | region | points | worst local ulps | worst relative | at | returned "
              "| true | class | notes |",
              "|---|---|--:|--:|--:|---|--:|--:|---|---|"]
@@ -353,12 +430,19 @@ def table(rows):
                 c[DESIGNED], d[8], fmt_args(reg.points[d[1]]), fmt_val(d[2]), fmt_val(d[3])))
         if sm["noref"]:
             notes.append("%d without a reference" % sm["noref"])
-        klass = sm["class"] + (" + design" if c[DESIGNED] else "")
+        if c[SLOW]:
+            notes.append("%d slow (no answer within %g s)" % (c[SLOW], limit))
+        if sm["slowest"] is not None:
+            secs, rec = sm["slowest"]
+            notes.append("slowest answer %s s at (%s)" % (
+                "%.2g" % secs, fmt_args(reg.points[rec[1]])))
+        klass = sm["class"] + (" + design" if c[DESIGNED] else "") + (
+            " + slow" if c[SLOW] and sm["class"] != SLOW else "")
         if w is None:
             lines.append("| `%s` | %s | %d | – | – | – | – | – | %s | %s |" % (
                 reg.fn, cell(reg.label), sm["points"], klass, cell("; ".join(notes))))
             continue
-        _, pi, got, f, M, u, rel, cls, _ = w
+        _, pi, got, f, M, u, rel, cls, _, _ = w
         lines.append("| `%s` | %s | %d | %s | %s | %s | %s | %s | %s | %s |" % (
             reg.fn, cell(reg.label), sm["points"], num(u),
             num(rel) if rel is None or mpmath.isinf(rel) or rel >= 10 else "%.1e" % rel,
@@ -401,6 +485,9 @@ def main():
     ap.add_argument("--match", action="append", default=[],
                     help="only the rows whose region contains this text (repeatable)")
     ap.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
+    ap.add_argument("--time-limit", type=float, default=1.0, metavar="S",
+                    help="seconds per call in the rows run in a child (large degrees); "
+                    "a call beyond it counts as slow")
     ap.add_argument("--failures", metavar="FILE",
                     help="write every plainly wrong point to FILE (TSV)")
     opts = ap.parse_args()
@@ -424,11 +511,12 @@ def main():
     results = {i: [] for i in selected}
     done = 0
     if opts.smoke or opts.jobs <= 1:
-        _init(opts.library, s)
+        _init(opts.library, s, opts.time_limit)
         it = map(evaluate, tasks)
         pool = None
     else:
-        pool = multiprocessing.Pool(opts.jobs, initializer=_init, initargs=(opts.library, s))
+        pool = multiprocessing.Pool(opts.jobs, initializer=_init,
+                                    initargs=(opts.library, s, opts.time_limit))
         it = pool.imap_unordered(evaluate, tasks)
     for recs in it:
         for rec in recs:
@@ -452,7 +540,7 @@ def main():
             for rec in recs:
                 if rec[7] == WRONG and not rec[8]:
                     sm.setdefault("fail_recs", []).append(rec)
-    body = design_list() + "\n" + table(rows)
+    body = design_list() + "\n" + table(rows, opts.time_limit)
     print(body)
     npts = sum(sm["points"] for _, sm in rows)
     print("%d points in %.0f s; %d of %d rows plainly wrong" % (

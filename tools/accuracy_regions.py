@@ -34,14 +34,19 @@ EPS26 = 2.0 ** -26
 
 
 class Region:
-    def __init__(self, fn, label, ref, env=None, neighbours=None, cost=None):
+    def __init__(self, fn, label, ref, env=None, neighbours=None, cost=None, timed=False):
         self.fn = fn
         self.label = label
         self.ref = ref
         self.env = env  # (args, f) -> envelope (mpf) or None
         self.neighbours = neighbours  # args -> list of args
         self.cost = cost or (lambda *a: 1)
+        self.timed = timed  # each call in a child under a time limit
         self.points = []
+
+
+class Unreferenced(ValueError):
+    """A point whose reference is not known (a sign-only form near a zero)."""
 
 
 # ------------------------------------------------------------------- sampling
@@ -502,4 +507,47 @@ def regions(s=1.0):
              for b in ("|u| < 2^−26", "2^−26 ≤ |u| ≤ 10^4", "10^4 < |u| ≤ DBL_MAX", "u = ±∞")]
     out.extend(rows[lab] for lab in order if lab in rows)
 
+    out.extend(large_degree(s))
     return [r for r in out if r.points]
+
+
+def large_degree(s=1.0, path=None):
+    """The rows of Hn, gsl_Pn, gsl_Pnm and gsl_Lna at degrees from 10^4 to
+    INT_MAX: points, references and envelopes from the committed table
+    tests/data/large_degree.tsv (tools/large_degree_reference.py), so that no
+    reference is computed here.  Every call of these rows runs in a child
+    process under a time limit (a call of a recurrence at degree 2^31 may
+    take seconds).  With s < 1 a fixed share of each row's points."""
+    import large_degree_reference as L
+    path = path or L.DEFAULT_TABLE
+    rows, refs = {}, {}
+    for fn, label, args, f, M in L.load(path):
+        key = (fn, label)
+        if key not in rows:
+            rows[key] = Region(fn, label, None, timed=True, cost=lambda *a: a[0])
+            rows[key].ref = _table_ref(refs, fn)
+            rows[key].env = _table_env(refs, fn)
+        rows[key].points.append(args)
+        refs[(fn, args)] = (f, M)
+    out = []
+    fns = ["Hn", "gsl_Pn", "gsl_Pnm", "gsl_Lna"]
+    bands = [b[0] for b in L.BANDS]
+    for reg in sorted(rows.values(), key=lambda r: (fns.index(r.fn), bands.index(r.label.split(", ")[0]),
+                                                     r.label)):
+        if s < 1:
+            reg.points = reg.points[::max(1, int(round(1 / s)))]
+        out.append(reg)
+    return out
+
+
+def _table_ref(refs, fn):
+    def ref(*args):
+        f = refs[(fn, args)][0]
+        if f is None:
+            raise Unreferenced("no reference in the table (near a zero of a sign-only form)")
+        return f
+    return ref
+
+
+def _table_env(refs, fn):
+    return lambda args, f: refs[(fn, tuple(args))][1]
