@@ -348,8 +348,8 @@ void register_all()
         add_row("Hn", "large degree, oscillation: n = " + deg + ", x = 0.5", raw_Hn, n, 0.5);
         add_row("Hn", "large degree, oscillation: n = " + deg + ", x = sqrt(2n+1)/2", raw_Hn, n,
                 w / 2);
-        add_row("Hn", "large degree, oscillation: n = " + deg + ", x = sqrt(2n+1) - 3", raw_Hn,
-                n, w - 3);
+        add_row("Hn", "large degree, oscillation: n = " + deg + ", x = sqrt(2n+1) - 3", raw_Hn, n,
+                w - 3);
     }
 
     add_row("Tn", "n = 5, x = 0.3", raw_Tn, 5, 0.3);
