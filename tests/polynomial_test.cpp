@@ -257,6 +257,15 @@ TEST(Hermite, OverflowNamedPoints)
                           {I(3001), X(0.5), inf},
                           {I(8192), X(7.3), -inf},
                           {I(8191), X(-7.3), -inf},
+                          // 10^-4 radian either side of the largest zero
+                          // (127.6355651...): degree 8192 is the scaled
+                          // pass's, which decides; degree 8193 the phase's,
+                          // which leaves NaN within 0.05 / 2.38^3 of it
+                          // (mpmath.hermite at 128 and 256 bits).
+                          {I(8192), X(0x1.fe8ad6e59f27cp+6), inf},
+                          {I(8192), X(0x1.fe8ad17e72b05p+6), -inf},
+                          {I(8193), X(0x1.fe92d8bd04ae5p+6), nan_},
+                          {I(8193), X(0x1.fe92d355df6f2p+6), nan_},
                           // Beyond 8192 from the asymptotic phase
                           // (mpmath.hermite at 128 and 256 bits).
                           {I(8193), X(7.3), -inf},

@@ -35,7 +35,7 @@ asymptotic phase.  Every sign there is computed without that phase:
     Python integers (exact shifts, the integers' floor as the only
     rounding) at 128 and 256 bits, at degrees 10^6 and 2^24; at 2^30 and
     INT_MAX, where it would run for an hour, the asymptotic phase in mpmath
-    at 192 bits, only at least 10^-6 radian from a zero: its truncation
+    at 192 bits, only at least 5e-9 radian from a zero: its truncation
     error there is of order n^-3 (below 4e-13 against the recurrence at
     2^24, tools/hermite_phase_error.py).
 A row is written only when both precisions agree on the sign and on the
@@ -277,11 +277,12 @@ def agreed_sign(n, x, method, fixed=None):
             return None
         return int(mpmath.sign(b))
     if method == "asymptotic phase":
-        # Far from the turning point only (xi beyond 10^5 here), and only at
-        # least 10^-6 from a zero.
+        # Far from the turning point only (xi beyond 10^7 here), and only at
+        # least 5e-9 from a zero: the next term, of order w^-6 / sin^9(phi),
+        # is below 1e-20 there.
         with mp.workprec(192):
             th = asymptotic_phase(n, x) / mpmath.pi
-            if abs(th - mpmath.nint(th)) * mpmath.pi < mpf(10) ** -6 * 0.99:
+            if abs(th - mpmath.nint(th)) * mpmath.pi < 5e-9:
                 return None
             return 1 if int(mpmath.floor(th)) % 2 == 0 else -1
     if method == "recurrence":
@@ -336,7 +337,7 @@ def phase_points():
             else:
                 # In the middle: the recurrence up to 2^24; beyond, where it
                 # would run for an hour in Python, the asymptotic phase itself
-                # at 192 bits, at least 10^-6 from a zero (its truncation there
+                # at 192 bits, at least 5e-9 from a zero (its truncation there
                 # is of order n^-3, and at 2^24 the recurrence confirms it to
                 # 4e-13).
                 method = "recurrence" if n <= 2**24 else "asymptotic phase"
@@ -344,7 +345,7 @@ def phase_points():
                     pts.append((n, rng.uniform(0.2 * w, 0.9 * w), method, None))
                 for frac in (0.3, 0.6, 0.9):
                     k = int(float(asymptotic_phase(n, frac * w) / mpmath.pi))
-                    near_zero(k, method, offsets if n <= 2**24 else [1e-2, 1e-4, 1e-6])
+                    near_zero(k, method)
             # Near the origin: up to some 40 zeros from 0.
             k0 = int(float(asymptotic_phase(n, 1.5 / w) / mpmath.pi)) + 1
             for _ in range(12):
