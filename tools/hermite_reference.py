@@ -346,6 +346,22 @@ def phase_points():
                 for frac in (0.3, 0.6, 0.9):
                     k = int(float(asymptotic_phase(n, frac * w) / mpmath.pi))
                     near_zero(k, method)
+                if n > 2**24:
+                    # Doubles here lie some 2e-7 of phase apart, so the rows
+                    # above fall where they may: seek, among the zeros from
+                    # 0.9 w on, doubles at 1e-8 to 3e-8 from one, just beyond
+                    # the bound n 2^-58 within which Hn may give NaN.
+                    k = int(float(asymptotic_phase(n, 0.9 * w) / mpmath.pi))
+                    found = 0
+                    while found < 8:
+                        z = asymptotic_zero(n, k)
+                        for x in (math.nextafter(float(z), 0), float(z),
+                                  math.nextafter(float(z), math.inf)):
+                            d = abs(asymptotic_phase(n, x) / mpmath.pi - k) * mpmath.pi
+                            if 1e-8 <= d <= 3e-8:
+                                pts.append((n, x, method, z))
+                                found += 1
+                        k += 1
             # Near the origin: up to some 40 zeros from 0.
             k0 = int(float(asymptotic_phase(n, 1.5 / w) / mpmath.pi)) + 1
             for _ in range(12):
