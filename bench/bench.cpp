@@ -338,6 +338,20 @@ void register_all()
         add_row("Hn", "overflow, scaled pass: n = " + std::to_string(n) + ", x = 7.3", raw_Hn, n,
                 7.3);
 
+    // Hn at large degrees inside the oscillation, where the recurrence runs
+    // until its terms overflow (some 3000 passes) and the sign then comes
+    // from the asymptotic phase: near the origin, in the middle, and just
+    // inside the turning point sqrt(2n + 1), for each degree.
+    for (int n : {10000, 1000000, 1 << 24, 1 << 30, INT_MAX}) {
+        const double w = std::sqrt(2.0 * n + 1.0);
+        const std::string deg = n == INT_MAX ? "INT_MAX" : std::to_string(n);
+        add_row("Hn", "large degree, oscillation: n = " + deg + ", x = 0.5", raw_Hn, n, 0.5);
+        add_row("Hn", "large degree, oscillation: n = " + deg + ", x = sqrt(2n+1)/2", raw_Hn, n,
+                w / 2);
+        add_row("Hn", "large degree, oscillation: n = " + deg + ", x = sqrt(2n+1) - 3", raw_Hn, n,
+                w - 3);
+    }
+
     add_row("Tn", "n = 5, x = 0.3", raw_Tn, 5, 0.3);
     add_row("Tn", "n = 1000, x = 0.7", raw_Tn, 1000, 0.7);
     add_row("Tn", "n = 10, x = 2.5 (|x| > 1)", raw_Tn, 10, 2.5);

@@ -57,7 +57,7 @@ std::string_view domain(const function_info &f)
     // What each function answers with a number rather than NaN; a NaN
     // argument gives NaN everywhere (H_0 and T_0 aside, which are 1).
     static const std::pair<std::string_view, std::string_view> domains[] = {
-        {"Hn", "every n, x (n > 8192: NaN where it overflows)"},
+        {"Hn", "every n, every x"},
         {"Tn", "every n, every x"},
         {"C", "every x"},
         {"S", "every x"},

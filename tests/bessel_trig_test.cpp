@@ -6,12 +6,15 @@
 // (tools/trig_integral_reference.py).
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <sstream>
@@ -178,6 +181,14 @@ TEST(BesselJn, LimitsAtInfinityAndNan)
         EXPECT_TRUE(std::isnan(jn(n, -nan_))) << n;
     }
     EXPECT_TRUE(std::isnan(jn(INT_MIN, inf)));
+    // And it is one NaN, the positive quiet NaN, for every order and either
+    // sign of the NaN given (through GSL orders such as 1 and 1000 would give
+    // the negative one).
+    const auto quiet = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::quiet_NaN());
+    for (int n : {0, 1, -1, 2, 3, -3, 1000, -1000, 4097, 46340, 46341, -46341, INT_MAX, INT_MIN})
+        for (double x : {nan_, -nan_}) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(jn(n, x)), quiet) << n << " " << x;
+        }
 }
 
 // At orders from 46341 on: J_n(0) = 0, a value far below the double range is

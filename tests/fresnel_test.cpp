@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -111,6 +114,26 @@ TEST(Fresnel, SpecialValues)
             EXPECT_TRUE(same_bits(got.v.cmplx_val.real, want))
                 << name << "(" << RVAL(r.x) << ") = " << got.v.cmplx_val.real << ", want " << want;
             EXPECT_TRUE(same_bits(got.v.cmplx_val.imag, 0.0)) << name << "(" << RVAL(r.x) << ")";
+        }
+    }
+}
+
+// A NaN point gives the negative quiet NaN, whatever the sign of the NaN
+// given: the integral is taken at |x|, a positive NaN, and its sign set by
+// x > 0, which a NaN fails (fresnel.h).
+TEST(Fresnel, NanHasTheDocumentedSign)
+{
+    const auto negative_quiet = std::bit_cast<std::uint64_t>(
+        -std::numeric_limits<double>::quiet_NaN());
+    for (const char *name : {"C", "S"}) {
+        for (double x : {nan_, -nan_}) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(real_of(call(name, {X(x)}))), negative_quiet)
+                << name << "(" << x << ")";
+        }
+        // A NaN with a payload keeps it (quieted), with the sign bit set.
+        for (double x : {std::numeric_limits<double>::signaling_NaN(), -std::nan("7")}) {
+            const double got = real_of(call(name, {X(x)}));
+            EXPECT_TRUE(std::isnan(got) && std::signbit(got)) << name << "(" << x << ")";
         }
     }
 }

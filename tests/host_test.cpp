@@ -471,7 +471,7 @@ TEST(Command, ListsTheExportedFunctions)
     const std::string rows =
         "  Hn(n, x)          Hermite polynomial H_n(x)\n"
         "                    integer degree n, real point x\n"
-        "                    domain: every n, x (n > 8192: NaN where it overflows)\n"
+        "                    domain: every n, every x\n"
         "  Tn(n, x)          Chebyshev polynomial T_n(x)\n"
         "                    integer degree n, real point x\n"
         "                    domain: every n, every x\n"

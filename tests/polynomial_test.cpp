@@ -99,9 +99,10 @@ TEST(Hermite, ExactAtIntegerPoints)
 
 // Degrees from 2^30 on: 2n no longer fits an int, yet the recurrence runs
 // until its terms overflow, at any point, in bounded time.  Then the value is
-// an infinity (or 0 at the origin for odd n) where its sign is known: beyond
-// the turning point sqrt(2n + 1), sign(x)^n; near the origin, that of the
-// closed form at 0.  Inside the oscillation at such degrees it stays NaN.
+// an infinity (or 0 at the origin for odd n): beyond the turning point
+// sqrt(2n + 1), sign(x)^n; near the origin, that of the closed form at 0;
+// inside the oscillation the sign of the asymptotic phase (checked against
+// references in tests/data/hermite_phase.tsv).
 TEST(Hermite, HugeDegrees)
 {
     // n / 2 is even for n = 2^30 and odd for n = INT_MAX - 1, whose floor of
@@ -111,10 +112,10 @@ TEST(Hermite, HugeDegrees)
         double at_2_30, below_max, at_max; // n = 2^30, INT_MAX - 1, INT_MAX
     };
     const point points[] = {
-        {0.5, nan_, nan_, nan_}, {-3.0, nan_, nan_, nan_},  {nan_, nan_, nan_, nan_},
-        {1e300, inf, inf, inf},  {-1e300, inf, inf, -inf},  {DBL_MAX, inf, inf, inf},
-        {inf, inf, inf, inf},    {-inf, inf, inf, -inf},    {0.0, inf, -inf, -0.0},
-        {-0.0, inf, -inf, 0.0},  {1e-300, inf, -inf, -inf}, {-DBL_TRUE_MIN, inf, -inf, inf},
+        {nan_, nan_, nan_, nan_},        {1e300, inf, inf, inf}, {-1e300, inf, inf, -inf},
+        {DBL_MAX, inf, inf, inf},        {inf, inf, inf, inf},   {-inf, inf, inf, -inf},
+        {0.0, inf, -inf, -0.0},          {-0.0, inf, -inf, 0.0}, {1e-300, inf, -inf, -inf},
+        {-DBL_TRUE_MIN, inf, -inf, inf},
     };
     for (const point &p : points) {
         const double got[] = {real_of(call("Hn", {I(1 << 30), X(p.x)})),
@@ -124,9 +125,18 @@ TEST(Hermite, HugeDegrees)
         EXPECT_TRUE(same_bits(got[1], p.below_max)) << p.x << " " << got[1];
         EXPECT_TRUE(same_bits(got[2], p.at_max)) << p.x << " " << got[2];
     }
+    // Inside the oscillation: an infinity, and H_n(-x) = (-1)^n H_n(x).
+    for (int n : {1 << 30, INT_MAX - 1, INT_MAX})
+        for (double x : {0.5, 3.0, 1e-4, 30000.0}) {
+            const double got = real_of(call("Hn", {I(n), X(x)}));
+            EXPECT_TRUE(std::isinf(got)) << n << " " << x << " " << got;
+            EXPECT_TRUE(same_bits(real_of(call("Hn", {I(n), X(-x)})), n % 2 != 0 ? -got : got))
+                << n << " " << x;
+        }
     // A CMPLX degree beyond the int range saturates to INT_MAX.
-    EXPECT_TRUE(std::isnan(real_of(call("Hn", {X(1e300), X(0.5)}))));
-    EXPECT_TRUE(std::isnan(real_of(call("Hn", {X(inf), X(0.5)}))));
+    const double at_max = real_of(call("Hn", {I(INT_MAX), X(0.5)}));
+    EXPECT_TRUE(same_bits(real_of(call("Hn", {X(1e300), X(0.5)})), at_max));
+    EXPECT_TRUE(same_bits(real_of(call("Hn", {X(inf), X(0.5)})), at_max));
     EXPECT_TRUE(same_bits(real_of(call("Hn", {X(-inf), X(0.5)})), 0.0));
     EXPECT_TRUE(same_bits(real_of(call("Hn", {X(nan_), X(0.5)})), 1.0));
 }
@@ -149,25 +159,72 @@ std::vector<overflow_row> overflow_table()
 }
 
 // Where the value overflows, Hn gives the infinity of the true sign (and the
-// signed zero at the origin for odd n), bit for bit.  NaN is left only where
-// the sign is not decided: degrees above 8192 inside the oscillation, away
-// from the origin; never an infinity of the wrong sign.
+// signed zero at the origin for odd n), bit for bit, at every row: none of
+// them lies within the phase's stated distance of a zero.
 TEST(Hermite, OverflowAgainstTheReferenceTable)
 {
     const std::vector<overflow_row> rows = overflow_table();
     ASSERT_GT(rows.size(), 1000u);
-    int undecided = 0;
     for (const overflow_row &r : rows) {
         const double got = real_of(call("Hn", {I(r.n), X(r.x)}));
-        if (std::isnan(got) && r.n > 8192 && r.how == "recurrence") {
-            ++undecided;
-            continue;
-        }
         EXPECT_TRUE(same_bits(got, r.want))
             << "Hn(" << r.n << ", " << std::hexfloat << r.x << ") = " << got << ", want " << r.want
             << " (" << r.how << ")";
     }
-    EXPECT_GT(static_cast<int>(rows.size()) - undecided, 1000);
+}
+
+// The distance to a zero, in phase, within which the README lets Hn answer
+// NaN for n > 8192 inside the oscillation: n 2^-58 + 0.05 / xi^3, xi the
+// phase from x to the turning point; none for xi < 1.5, beyond the last zero.
+double stated_phase_bound(int n, double x)
+{
+    const long double t = std::fabs(x);
+    const long double nh = n + 0.5L;
+    const long double s = std::sqrt((nh + nh) - (t * t));
+    const long double xi = (nh * std::atan2(s, t)) - ((t * s) / 2);
+    if (xi < 1.5L)
+        return 0.0;
+    return static_cast<double>((n * 0x1p-58L) + (0.05L / (xi * xi * xi)));
+}
+
+// The rows of tests/data/hermite_phase.tsv (tools/hermite_reference.py
+// --phase): signs of H_n(x) inside the oscillation at degrees 10^4, 10^6,
+// 2^24, 2^30 and INT_MAX, near the origin, in the middle, near the turning
+// point and on both sides of zeros at phase distances from 10^-2 down to
+// 10^-8, with that distance.  Hn gives the infinity of the sign, or NaN
+// only within the stated distance of a zero.
+TEST(Hermite, SignInsideTheOscillationAtLargeDegrees)
+{
+    struct phase_row {
+        int n;
+        double x, want, distance;
+        std::string how;
+    };
+    std::vector<phase_row> rows;
+    for (const auto &f : read_table("hermite_phase.tsv"))
+        rows.push_back(
+            {integer(f.at(0)), number(f.at(1)), number(f.at(2)), number(f.at(3)), f.at(5)});
+    ASSERT_GT(rows.size(), 1000u);
+    int undecided = 0;
+    std::vector<int> degrees;
+    for (const phase_row &r : rows) {
+        const double got = real_of(call("Hn", {I(r.n), X(r.x)}));
+        if (std::isnan(got)) {
+            ++undecided;
+            EXPECT_LT(r.distance, stated_phase_bound(r.n, r.x))
+                << "Hn(" << r.n << ", " << std::hexfloat << r.x << ") = NaN (" << r.how << ")";
+            continue;
+        }
+        EXPECT_TRUE(same_bits(got, r.want))
+            << "Hn(" << r.n << ", " << std::hexfloat << r.x << ") = " << got << ", want " << r.want
+            << " (" << r.how << ", " << std::defaultfloat << r.distance << " from a zero)";
+        if (degrees.empty() || degrees.back() != r.n)
+            degrees.push_back(r.n);
+    }
+    // NaN is left only next to the last zeros, where 0.05 / xi^3 is large
+    // (some 12% of the rows, all at 10^-4 or nearer).
+    EXPECT_LT(undecided, static_cast<int>(rows.size()) / 6);
+    EXPECT_EQ(degrees, (std::vector<int>{10000, 1000000, 1 << 24, 1 << 30, INT_MAX}));
 }
 
 // The points named where the recurrence alone gave NaN, and the low degrees
@@ -200,7 +257,20 @@ TEST(Hermite, OverflowNamedPoints)
                           {I(3001), X(0.5), inf},
                           {I(8192), X(7.3), -inf},
                           {I(8191), X(-7.3), -inf},
-                          {I(8193), X(7.3), nan_},
+                          // 10^-4 radian either side of the largest zero
+                          // (127.6355651...): degree 8192 is the scaled
+                          // pass's, which decides; degree 8193 the phase's,
+                          // which leaves NaN within 0.05 / 2.38^3 of it
+                          // (mpmath.hermite at 128 and 256 bits).
+                          {I(8192), X(0x1.fe8ad6e59f27cp+6), inf},
+                          {I(8192), X(0x1.fe8ad17e72b05p+6), -inf},
+                          {I(8193), X(0x1.fe92d8bd04ae5p+6), nan_},
+                          {I(8193), X(0x1.fe92d355df6f2p+6), nan_},
+                          // Beyond 8192 from the asymptotic phase
+                          // (mpmath.hermite at 128 and 256 bits).
+                          {I(8193), X(7.3), -inf},
+                          {I(10000), X(0.5), -inf},
+                          {I(10001), X(-100.25), inf},
                       });
 }
 

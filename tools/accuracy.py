@@ -124,7 +124,8 @@ class Plugin:
 # ------------------------------------------------------------- design cases
 
 # Up to this degree the plug-in's scaled pass gives the sign of every
-# overflowing H_n(x); beyond it, inside the oscillation, NaN may remain.
+# overflowing H_n(x); beyond it, inside the oscillation, the asymptotic phase
+# gives it, and NaN remains within the phase's stated distance of a zero.
 HN_SIGNED_DEGREE = 8192
 
 
@@ -142,9 +143,9 @@ def _jn_int_min(args, got, f):
 DESIGN = [
     ("hn-overflow-sign", "Hn", _hn_overflow_oscillating,
      "H_n(x) beyond the double range inside the oscillation (0 < |x| < √(2n+1)) for "
-     "n > 8192: NaN where the sign of the overflowing value cannot be had within the "
-     "time bound of the recurrence (the scaled pass that finds it runs up to degree "
-     "8192); never an infinity of the wrong sign."),
+     "n > 8192: NaN within n·2^−58 + 0.05/ξ³ radian of a zero's phase (ξ the phase from "
+     "x to the turning point), where the asymptotic phase that gives the sign there "
+     "cannot settle it; never an infinity of the wrong sign."),
     ("jn-int-min", "gsl_Jn", _jn_int_min,
      "J_n at n = INT_MIN: −n is not an int, so J_{−n} = (−1)^n J_n cannot be formed; NaN."),
 ]

@@ -40,8 +40,41 @@
 //                         (the recurrence of hermite.h meets its first NaN
 //                         within about 3000 passes), and every degree stays
 //                         bounded in time.
-//   otherwise           : NaN (the sign is not decided; degrees above 8192
-//                         inside the oscillation, away from the origin).
+//   otherwise, n > 8192 : the phase of the oscillation (hermite_phase_sign
+//                         below): the infinity of the sign of H_n(x), or NaN
+//                         within the stated bound of a zero.
+//
+// The phase (n > 8192, 2.25 < x^2 w^2 < w^2).  With t = |x| and
+// s = sqrt(w^2 - t^2), u = A sin(theta) with a positive, slowly varying
+// amplitude A, and Liouville and Green's phase with its first correction,
+//     theta(t) = (1 - n) pi/2 + (n + 1/2) asin(t/w) + t s / 2 + delta,
+//     delta    = t / (4 w^2 s) + 5 t^3 / (24 w^2 s^3),
+// the integral from 0 of sqrt(w^2 - t^2) + 1/(4 q^(3/2)) + 5 t^2/(8 q^(5/2)),
+// q = w^2 - t^2.  At t = 0 the phase is that of the closed form: sin theta
+// is (-1)^(n/2) for even n and 0 for odd n.  Writing t = w cos(phi), this
+// is Plancherel and Rotach's phase ((2n+1)/4)(sin 2 phi - 2 phi) + 3 pi/4,
+// plus delta.  Near the turning point delta matches the Airy form's phase
+// correction 5/(72 xi), xi = (n + 1/2) phi - t s / 2 the phase still to go
+// to the turning point (their difference vanishes like phi / w^2), so one
+// formula serves up to the last zero:
+//   - its error is that of the next term, about 0.0355 / xi^3 near the
+//     turning point (Ai's own phase: below 0.0355 / xi^3 for every
+//     xi >= 0.5) and of order w^-6 elsewhere; measured at the zeros of H_n
+//     (tools/hermite_phase_error.py, degrees 10^4 to INT_MAX), at most
+//     0.0357 / xi^3, 1.9e-3 radian at the largest zero;
+//   - rounding: asin(t/w) = atan2(t, s) and t s / 2 carry a relative error
+//     near 2^-64 of terms up to (n + 1/2) pi/2, about n 2^-62 in all
+//     (measured: 0.53 n 2^-62, 2.3e-10 radian at INT_MAX); each term is
+//     reduced modulo pi/2 on its own with pi/2 in three pieces (the first
+//     two of 32 bits, so that k times them is exact for k < 2^32), the
+//     quarter turns counted exactly.
+//   The sign of sin(theta) is taken where theta lies further than
+//   n 2^-58 + 0.05 / xi^3 from a multiple of pi, and NaN is left nearer.
+//   For xi < 1.5 no zero lies between t and the turning point (the largest
+//   zero lies at xi = 2.383 at every degree measured, Ai's first), and the
+//   sign is sign(x)^n.  The phase costs a few atan2 and divisions, after
+//   the recurrence's own passes to its first NaN (at most 2958 of them at
+//   degrees from 8193 to INT_MAX in two million random calls).
 #ifndef MATHPHYS_SRC_NATIVE_HERMITE_OVERFLOW_H
 #define MATHPHYS_SRC_NATIVE_HERMITE_OVERFLOW_H
 
@@ -51,6 +84,75 @@ namespace mathphys {
 
 // The degrees up to which the scaled recurrence runs.
 constexpr int hermite_scaled_degrees = 8192;
+
+// v = q pi/2 + r with q an integer and |r| <= pi/4 (up to rounding), for
+// |v| < 2^33: pi/2 in three pieces, the first two of 32 bits so that q times
+// them is exact, and the difference with the first exact (Sterbenz).
+struct hermite_quarters {
+    long long q;
+    long double r;
+};
+
+inline hermite_quarters hermite_reduce(long double v)
+{
+    constexpr long double p1 = 0xc90fdaa2p-31L;                  // pi/2, bits 1-32
+    constexpr long double p2 = 0x85a308d3p-65L;                  // bits 33-64
+    constexpr long double p3 = 0x98cc51701b839a25p-132L;         // bits 65-128
+    constexpr long double to_quarters = 0xa2f9836e4e441529p-64L; // 2/pi
+    const long double k = std::floor((v * to_quarters) + 0.5L);
+    const long double r = ((v - (k * p1)) - (k * p2)) - (k * p3);
+    return {static_cast<long long>(k), r};
+}
+
+// The phase theta of the Method at t > 0 inside the oscillation, as
+// theta = q pi/2 + r (q modulo 4, |r| <= pi/4 up to rounding), with xi,
+// the phase still to go to the turning point.
+struct hermite_phase_at {
+    long long q;
+    long double r, xi;
+};
+
+inline hermite_phase_at hermite_phase(int n, long double t)
+{
+    const long double nh = static_cast<long double>(n) + 0.5L; // exact
+    const long double w2 = nh + nh;                            // 2n + 1, exact
+    const long double s2 = w2 - (t * t);
+    const long double s = std::sqrt(s2);
+    const long double ts_2 = (t * s) * 0.5L;
+    const long double xi = (nh * std::atan2(s, t)) - ts_2;
+
+    // The first correction, t / (4 w^2 s) + 5 t^3 / (24 w^2 s^3).
+    const long double c1 = t / ((4.0L * w2) * s);
+    const long double c3 = (5.0L * ((t * t) * t)) / ((24.0L * w2) * (s * s2));
+    // (n + 1/2) asin(t/w) and t s / 2, each reduced; then the rest.
+    const hermite_quarters big = hermite_reduce(nh * std::atan2(t, s));
+    const hermite_quarters area = hermite_reduce(ts_2);
+    const hermite_quarters all = hermite_reduce((big.r + area.r) + (c1 + c3));
+    // The quarter turns modulo 4 (two's complement), (1 - n) of them at 0.
+    const long long q = ((1LL - n) + big.q + area.q + all.q) & 3;
+    return {q, all.r, xi};
+}
+
+// The sign of H_n(t), n > 8192, t > 0 inside the oscillation away from the
+// origin (2.25 < t^2 (2n + 1) < 2n + 1), from the phase of the Method above:
+// +1 or -1, or NaN within the stated bound of a zero.
+inline long double hermite_phase_sign(int n, long double t)
+{
+    constexpr long double last_zero_xi = 1.5L;   // below the largest zero's 2.38
+    constexpr long double next_term = 0.05L;     // its size near the turning point: 0.0355 / xi^3
+    constexpr long double per_degree = 0x1p-58L; // rounding, n 2^-62, four times over
+
+    const hermite_phase_at p = hermite_phase(n, t);
+    if (p.xi < last_zero_xi)
+        return 1.0L;
+    if (p.q % 2 != 0)
+        return p.q == 1 ? 1.0L : -1.0L; // |sin theta| >= cos(pi/4): far from a zero
+    const long double nh = static_cast<long double>(n) + 0.5L;
+    const long double bound = (nh * per_degree) + (next_term / ((p.xi * p.xi) * p.xi));
+    if (!(std::fabs(p.r) > bound))
+        return __builtin_nanl(""); // too near a zero for the sign to be certain
+    return (p.q == 0) == (p.r > 0.0L) ? 1.0L : -1.0L;
+}
 
 // The value H_n(x), n >= 2, x not NaN, of which the recurrence gave NaN.
 inline long double hermite_overflow(int n, long double x)
@@ -75,8 +177,10 @@ inline long double hermite_overflow(int n, long double x)
         return sign_xn * inf;
     if (xx * w2 < 2.25L)
         return sign_xn * alt * inf;
-    if (n > hermite_scaled_degrees)
-        return nan;
+    if (n > hermite_scaled_degrees) {
+        const long double sign = hermite_phase_sign(n, std::fabs(x));
+        return sign == sign ? sign_xn * sign * inf : nan;
+    }
 
     const long double x2 = x + x;
     long double h0 = 1.0L;
