@@ -154,6 +154,8 @@ MATHPHYS_EXPORT value gsl_Lna(int nargs, const value *arg, void *)
     }
     if (mathphys::laguerre_bessel_applies(n, a, x))
         return mathphys::result(mathphys::laguerre_bessel(n, a, x));
+    if (mathphys::laguerre_tricomi_applies(n, a, x))
+        return mathphys::result(mathphys::laguerre_tricomi(n, a, x));
     if (gsl_form_unsound(n, a, x))
         return mathphys::result(mathphys::laguerre_recurrence(n, a, x));
 

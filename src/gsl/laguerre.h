@@ -34,6 +34,13 @@ double laguerre_bessel(int n, double a, double x);
 // L_n^a(0) times the rapidly falling series of the polynomial about 0.
 double laguerre_near_zero(int n, double a, double x);
 
+// Where Tricomi's series of Bessel functions (laguerre_tricomi.cpp) answers:
+// n > loop_degree_limit, -1 < a <= 64, x > 0 up to about (144 N)^(1/3).
+bool laguerre_tricomi_applies(int n, double a, double x);
+
+// L_n^a(x) by that series, where laguerre_tricomi_applies(n, a, x).
+double laguerre_tricomi(int n, double a, double x);
+
 } // namespace mathphys
 
 #endif
