@@ -111,7 +111,10 @@ inline std::vector<value> hostile_values()
 //       the value is certainly beyond the double range (x < 0 with a large
 //       top term, x beyond 1.1 (4n + 2a + 3), a product of coefficients
 //       that leads), and for 0 < x < 1 (the Bessel form), the answer is
-//       immediate, but the list keeps them.
+//       immediate, but the list keeps them.  Inside the oscillation,
+//       -1 < a <= 64, 0 < x <= 4n + 2a + 2, every degree answers in
+//       microseconds (Tricomi's series, the Bessel and Airy signs) and the
+//       list leaves those calls in.
 inline bool known_slow(const char *name, const std::vector<value> &args)
 {
     constexpr long long huge = 1LL << 24;
@@ -126,7 +129,8 @@ inline bool known_slow(const char *name, const std::vector<value> &args)
         const int n = IVAL(args[0]);
         const double a = RVAL(args[1]);
         const double x = RVAL(args[2]);
-        return n > huge && x != 0.0 && std::isfinite(a) && std::isfinite(x);
+        const bool oscillation = a > -1.0 && a <= 64.0 && x > 0.0 && x <= 4.0 * n + 2.0 * a + 2.0;
+        return n > huge && x != 0.0 && std::isfinite(a) && std::isfinite(x) && !oscillation;
     }
     return false;
 }

@@ -1,6 +1,7 @@
 // L_n^a(x) for degrees beyond GSL's loop and x from near 0 into the
-// oscillation, up to about (144 N)^(1/3): Tricomi's convergent series of
-// Bessel functions, whose cost does not grow with the degree.
+// oscillation, as far as the values are finite and beyond: Tricomi's
+// convergent series of Bessel functions, whose cost does not grow with the
+// degree.
 //
 // Method, for n > 2^16, -1 < a <= 64, x > 0 (laguerre.cpp has taken
 // n x <= (a + 1)/4 before).  With N = n + (a + 1)/2, the function
@@ -17,11 +18,14 @@
 // directly.  Their sum in absolute value is at most the majorant
 //     M = (1 - t^2)^(-(a+1)/2) exp(2N (artanh t - t)),
 // both of whose factors have positive coefficients; ln M ~ (a + 1) t^2/2 +
-// x^(3/2) / (12 sqrt N).  The form is taken where ln M <= 1, so that no term
-// exceeds e times the envelope of J and the sum loses less than two bits to
-// cancellation; the terms then fall like (x^(3/2)/(12 sqrt N))^(k/3)/(k/3)!
-// and the sum ends (three B_k in a row below 2^-66) after at most about 60
-// terms.  From ln M <= 1 and a <= 64 the largest order needed is a + 96.
+// x^(3/2) / (12 sqrt N).  The form is taken where ln M <= 24 (x up to
+// about (288 sqrt N)^(2/3): 1758 at n = 2^16, where the values pass the
+// double range near x = 1420); the terms fall like r^(k/3) / (k/3)!,
+// r = x^(3/2) / (12 sqrt N) <= 24, and the sum ends (three B_k in a row below
+// 2^-66) after at most about 310 terms.  The cancellation is far less than
+// M suggests: at ln M = 24 the sum was measured within 2e-15 of the local
+// magnitude (30 points at the edge against mpmath), at ln M <= 8 within
+// 2e-16.
 // J_(a+k)(w): for w > 1000 Debye's expansion in long double
 // (bessel_debye.h) gives J_a and J_(a+1), every order then below w/2, and the
 // recurrence J_(nu+1) = (2 nu / w) J_nu - J_(nu-1), neutral for nu < w, gives
@@ -45,12 +49,12 @@
 
 namespace {
 
-// The largest parameter taken here: a + 96 stays below 500, so that Debye's
-// expansion holds for every order at w > 1000.
+// The largest parameter taken here: a + max_terms + 1 stays below 500, so
+// that Debye's expansion holds for every order at w > 1000.
 constexpr double largest_parameter = 64.0;
-// The most terms the sum can need where ln M <= 1 (about 60 measured), and a
+// The most terms the sum can need where ln M <= 24 (about 310), and a
 // margin.
-constexpr int max_terms = 160;
+constexpr int max_terms = 400;
 // A term below this (relative to B_0 = 1) no longer moves the sum.
 constexpr long double negligible = 0x1p-66L;
 // The argument of J from which Debye's expansion is taken.
@@ -170,7 +174,7 @@ bool laguerre_tricomi_applies(int n, double a, double x)
     const long double N = static_cast<long double>(n) + (static_cast<long double>(a) + 1.0L) / 2.0L;
     const long double t2 = static_cast<long double>(x) / (4.0L * N);
     // Beyond t = 1/2 the majorant's second factor alone exceeds e^1.
-    return t2 < 0.25L && ln_majorant(N, a, std::sqrt(t2)) <= 1.0L;
+    return t2 < 0.25L && ln_majorant(N, a, std::sqrt(t2)) <= 24.0L;
 }
 
 double laguerre_tricomi(int n, double a, double x)
@@ -185,7 +189,7 @@ double laguerre_tricomi(int n, double a, double x)
     const long double w = twice_root(n, a, x, &w_lo);
 
     // B_k = A_k t^k.
-    long double B[max_terms + 1];
+    long double B[max_terms + 1] = {};
     B[0] = 1.0L;
     B[1] = 0.0L;
     B[2] = 0.5L * (la + 1.0L) * t2;
@@ -200,9 +204,11 @@ double laguerre_tricomi(int n, double a, double x)
         if (small == 3)
             break;
     }
+    if (small < 3) // not reached where ln M <= 24
+        return laguerre_recurrence(n, a, x);
 
     // J[k] = J_(a+k)(w), k = 0..K+1.
-    long double J[max_terms + 2];
+    long double J[max_terms + 2] = {};
     if (w > debye_from) {
         J[0] = debye_J_pair(la, w, w_lo);
         J[1] = debye_J_pair(la + 1.0L, w, w_lo);
