@@ -403,6 +403,10 @@ void register_all()
     add_row("gsl_Lna", "n = 2^30, a = 20, x = 3000 (Tricomi)", raw_Lna, 1 << 30, 20.0, 3000.0);
     add_row("gsl_Lna", "n = 2^31 - 1, a = -0.5, x = 1 (Tricomi)", raw_Lna, INT_MAX, -0.5, 1.0);
     add_row("gsl_Lna", "n = 2^31 - 1, a = 64, x = 6000 (Tricomi)", raw_Lna, INT_MAX, 64.0, 6000.0);
+    add_row("gsl_Lna", "n = 2^30, a = 3, x = 10^9 (sign of the Bessel form)", raw_Lna, 1 << 30, 3.0,
+            1e9);
+    add_row("gsl_Lna", "n = 2^31 - 1, a = 0.5, x = 8.5 10^9 (sign of the Airy form)", raw_Lna,
+            INT_MAX, 0.5, 8.5e9);
     add_row("gsl_Lna", "n = 2^24 + 1, a = x = 1e31 (recurrence beyond 2^24)", raw_Lna, 16777217,
             1e31, 1e31);
     add_row("gsl_Lna", "n = 3, a = 1e20, x = -1 (large parameter)", raw_Lna, 3, 1e20, -1.0);
