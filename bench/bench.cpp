@@ -406,6 +406,21 @@ void register_all()
     add_row("gsl_Lna", "n = 2^24 + 1, a = 0.5, x = 0.5 (Bessel form)", raw_Lna, 16777217, 0.5, 0.5);
     add_row("gsl_Lna", "n = 2^31 - 1, a = -0.5, x = 0.9 (Bessel form, Debye)", raw_Lna, INT_MAX,
             -0.5, 0.9);
+    // Tricomi's series beyond 2^16 (w = 2 sqrt(N x) at most 1000: Miller's
+    // recurrence for J; beyond: Debye's expansion), at the measured slow and
+    // imprecise calls and at the largest x it takes.
+    add_row("gsl_Lna", "n = 10^6, a = 4.01, x = 0.0028 (Tricomi, Miller)", raw_Lna, 1283290,
+            4.010313491156971, 0.0028347157872183225);
+    add_row("gsl_Lna", "n = 10^6, a = 0.5, x = 50 (Tricomi, Debye)", raw_Lna, 1000000, 0.5, 50.0);
+    add_row("gsl_Lna", "n = 2^24, a = 0.5, x = 5 (Tricomi)", raw_Lna, 16777216, 0.5, 5.0);
+    add_row("gsl_Lna", "n = 2^26, a = 2, x = 1.5 (Tricomi)", raw_Lna, 67108864, 2.0, 1.5);
+    add_row("gsl_Lna", "n = 2^30, a = 20, x = 3000 (Tricomi)", raw_Lna, 1 << 30, 20.0, 3000.0);
+    add_row("gsl_Lna", "n = 2^31 - 1, a = -0.5, x = 1 (Tricomi)", raw_Lna, INT_MAX, -0.5, 1.0);
+    add_row("gsl_Lna", "n = 2^31 - 1, a = 64, x = 6000 (Tricomi)", raw_Lna, INT_MAX, 64.0, 6000.0);
+    add_row("gsl_Lna", "n = 2^30, a = 3, x = 10^9 (sign of the Bessel form)", raw_Lna, 1 << 30, 3.0,
+            1e9);
+    add_row("gsl_Lna", "n = 2^31 - 1, a = 0.5, x = 8.5 10^9 (sign of the Airy form)", raw_Lna,
+            INT_MAX, 0.5, 8.5e9);
     add_row("gsl_Lna", "n = 2^24 + 1, a = x = 1e31 (band of a huge parameter)", raw_Lna, 16777217,
             1e31, 1e31);
     add_row("gsl_Lna", "n = 3, a = 1e20, x = -1 (large parameter)", raw_Lna, 3, 1e20, -1.0);

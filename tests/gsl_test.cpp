@@ -87,6 +87,11 @@ TEST(GslIntegerOrder, ArgumentsReachGslInTheirRoles)
         {"gsl_Lna", {I(4), I(2), I(9)}, gsl_sf_laguerre_n(4, 2.0, 9.0)},
         {"gsl_Lna", {I(4), X(9.0), X(2.0)}, gsl_sf_laguerre_n(4, 9.0, 2.0)},
         {"gsl_Lna", {I(30), X(0.5), X(0.0)}, gsl_sf_laguerre_n(30, 0.5, 0.0)},
+        // GSL's recurrence is kept up to degree 2^16 where Tricomi's series
+        // takes the degrees beyond (x up to about (144 N)^(1/3)).
+        {"gsl_Lna", {I(65536), X(0.5), X(40.0)}, gsl_sf_laguerre_n(65536, 0.5, 40.0)},
+        {"gsl_Lna", {I(65536), X(2.0), X(1.5)}, gsl_sf_laguerre_n(65536, 2.0, 1.5)},
+        {"gsl_Lna", {I(65536), X(64.0), X(5.0)}, gsl_sf_laguerre_n(65536, 64.0, 5.0)},
     });
     EXPECT_NE(real("gsl_Lna", {I(4), I(2), I(9)}), real("gsl_Lna", {I(4), I(9), I(2)}));
 }

@@ -69,12 +69,21 @@ double lna(int n, double a, double x) { return real_of(call("gsl_Lna", {I(n), X(
 //              does not cancel), relative to the value (4e-16 measured), the
 //              turning-point bound and the band of a huge parameter (signed
 //              infinities, from the exact recurrence)
+//   tricomi  : n > 2^16, -1 < a <= 64, x > 0 where the majorant of
+//              Tricomi's series of Bessel functions stays below e^24
+//              (4.6e-14 measured at 1000 random points up to INT_MAX)
+//   sign     : beyond the series up to the turning point 4N, where the
+//              value is beyond the double range except near its zeros:
+//              the infinity of the sign of the Bessel or Airy form (a
+//              finite reference, within e^-100 of a zero, has an infinite
+//              envelope and only its sign is asked for)
 const std::map<std::string, double> budget = {{"sum", 1e-12},       {"large", 1e-9},
                                               {"bessel", 1e-13},    {"gsl_sum", 1e-7},
                                               {"degree", 1e-11},    {"parameter", 1e-13},
                                               {"range", 1e-14},     {"zero", 1e-11},
                                               {"near_zero", 1e-12}, {"infinite", 0.0},
-                                              {"outer", 1e-14}};
+                                              {"outer", 1e-14},     {"tricomi", 1e-13},
+                                              {"sign", 0.0}};
 
 TEST(Laguerre, AgreesWithTheReferenceTable)
 {
@@ -98,8 +107,12 @@ TEST(Laguerre, AgreesWithTheReferenceTable)
             EXPECT_EQ(got, 0.0) << where << exact;
             continue;
         }
-        ASSERT_TRUE(std::isfinite(got)) << where << exact;
         const double scale = std::isnan(r.envelope) ? std::fabs(r.value) : r.envelope;
+        if (std::isinf(scale)) { // a finite value between lobes beyond the range: the sign
+            EXPECT_EQ(std::signbit(got), std::signbit(r.value)) << where << exact;
+            continue;
+        }
+        ASSERT_TRUE(std::isfinite(got)) << where << exact;
         EXPECT_LE(std::fabs(got - r.value), budget.at(r.region) * scale) << where << exact;
         // Near a zero the envelope is larger than the value: the sign may
         // then differ only within the budget; elsewhere it must agree.

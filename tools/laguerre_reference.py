@@ -22,6 +22,8 @@ The regions are those of the plug-in's gsl_Lna:
   parameter a > 2^20 where GSL scales its sum by a difference of ln Gamma
   range     values near and beyond the double range (GSL overflows)
   zero      x = 0 beyond GSL's product loop, n > 2^16, and its switch point
+  tricomi   n > 2^16, -1 < a <= 64, 0 < x up to about (144 N)^(1/3), where
+            Tricomi's series of Bessel functions answers
   infinite  an infinite parameter or point
   outer     outside the oscillation beyond degree 2^16 (and the turning-point
             bound at any degree): x < 0, a <= -1, the band x ~ a of a huge a
@@ -33,7 +35,17 @@ coefficients are exact and only the division of each step is truncated, by
 at most 2^-256 of the value's scale); each such row is computed twice, at 256
 and at 320 bits, and kept only when both round to the same double.  Values at
 x = 0 are (n + a choose n) from mpmath at 2400 bits, enough to hold n + a
-exactly for every double a.  The arguments are drawn from a fixed seed:
+exactly for every double a.  Rows of the region tricomi beyond the reach of
+the recurrence (it takes minutes near 2^24) sum Tricomi's convergent series
+    L_n^a(x) = Gamma(n + a + 1) / Gamma(n + 1) e^(x/2) (N x)^(-a/2)
+               sum_k A_k t^k J_(a+k)(2 sqrt(N x)),
+    N = n + (a + 1)/2, t = sqrt(x / (4N)), A_0 = 1, A_1 = 0,
+    A_2 = (a + 1)/2, (k + 1) A_(k+1) = (k + a) A_(k-1) - 2N A_(k-2),
+an identity for every x (it follows from the differential equation of
+e^(-x/2) L_n^a(x)), in mpmath with its own J, until a term no longer moves
+the sum; the precision is doubled from 128 bits until two runs round L_(n-1),
+L_n and L_(n+1) to the same doubles.  Rows at degrees the recurrence reaches
+check the series against it.  The arguments are drawn from a fixed seed:
 running the script again writes the same file.
 
 Rows of the region `outer` (x < 0 and the other regions outside the
@@ -110,6 +122,8 @@ def row_at(region, n, a, x, envelope_is_value=False):
 
 def compute_row(item):
     """The row that row_at put off, or the row itself if it is already one."""
+    if item is not None and item[0] == TRICOMI:
+        return compute_tricomi_row(item)
     if item is None or item[0] != PENDING:
         return item
     _, region, n, a, x, envelope_is_value = item
@@ -123,6 +137,54 @@ def compute_row(item):
         lm1, l, lp1 = t2
     env = abs(l) if envelope_is_value else max(abs(lm1), abs(l), abs(lp1))
     return (region, n, a, x, to_double(l), to_double(env))
+
+
+def tricomi_series(n, a, x, prec):
+    """L_n^a(x) by Tricomi's series at `prec` bits (see the docstring)."""
+    with mpmath.workprec(prec):
+        a, x = mpmath.mpf(a), mpmath.mpf(x)
+        N = n + (a + 1) / 2
+        t2 = x / (4 * N)
+        t = mpmath.sqrt(t2)
+        w = 2 * mpmath.sqrt(N * x)
+        B = [mpmath.mpf(1), mpmath.mpf(0), (a + 1) / 2 * t2]
+        s = mpmath.besselj(a, w) + B[2] * mpmath.besselj(a + 2, w)
+        k, small = 2, 0
+        while small < 4:
+            B.append(((k + a) * B[k - 1] * t2 - 2 * N * t2 * t * B[k - 2]) / (k + 1))
+            k += 1
+            term = B[k] * mpmath.besselj(a + k, w)
+            s += term
+            small = small + 1 if abs(term) < abs(s) * mpmath.mpf(2) ** -prec else 0
+        ln_factor = mpmath.loggamma(n + a + 1) - mpmath.loggamma(n + 1) + x / 2 - \
+            a / 2 * mpmath.log(N * x)
+        return mpmath.exp(ln_factor) * s
+
+
+def compute_tricomi_row(item):
+    """A row of the region tricomi by the series at n - 1, n, n + 1."""
+    _, n, a, x = item
+    prec = 128
+    while True:
+        lo = [tricomi_series(m, a, x, prec) for m in (n - 1, n, n + 1)]
+        hi = [tricomi_series(m, a, x, 2 * prec) for m in (n - 1, n, n + 1)]
+        if all(to_double(u) == to_double(v) for u, v in zip(lo, hi)):
+            break
+        prec *= 2
+    env = max(abs(v) for v in hi)
+    return ("tricomi", n, a, x, to_double(hi[1]), to_double(env))
+
+
+def tricomi_applies(n, a, x):
+    """The plug-in's test for the series: ln of the majorant of its terms,
+    -(a + 1)/2 ln(1 - t^2) + 2N (artanh t - t), at most 24."""
+    N = n + (a + 1) / 2
+    t = math.sqrt(x / (4 * N))
+    return (n > 1 << 16 and x > 0 and -1 < a <= 64 and t < 0.5 and
+            -(a + 1) / 2 * math.log1p(-t * t) + 2 * N * (math.atanh(t) - t) <= 24.0)
+
+
+TRICOMI = "tricomi-series"
 
 
 def binomial_at_zero(n, a):
@@ -272,6 +334,55 @@ def rows():
                     (1000000, 0.0, 2.5e-7), (2000000, 2.5388393631123796, 2.2250738585072014e-308),
                     (2000000, -0.9, 1e-8)]:
         out.append(row_at("near_zero", n, a, x, envelope_is_value=True))
+
+    # Beyond degree 2^16, -1 < a <= 64, x > 0 up to where the majorant of
+    # Tricomi's series reaches e^24: the series.  First at degrees the exact
+    # recurrence reaches, as a check of the series (the measured slow and
+    # imprecise calls among them); then the slow calls beyond, the last
+    # degree, a = 64, points just inside the bound of the majorant, and
+    # random points over the degrees up to INT_MAX (outside n > 2^24,
+    # 0 < x < 1, the older Bessel form's region).
+    for n, a, x in [(65537, 0.5, 40.0), (65537, -0.5, 1e-3), (65537, 64.0, 5.0),
+                    (65537, -0.999, 150.0), (131073, 2.0, 1.5), (1000001, -0.5, 150.0),
+                    (1283290, 4.010313491156971, 0.0028347157872183225)]:
+        assert tricomi_applies(n, a, x)
+        out.append(row_at("tricomi", n, a, x))
+    series = [(67108864, 2.0, 1.5), (16777216, 0.5, 5.0), (2147483647, -0.5, 1.0),
+              (2147483647, 0.5, 1.0), (10000001, 0.5, 100.0), (2147483647, 64.0, 6000.0),
+              (2147483647, -0.75, 3000.0), (16777216, 64.0, 1e-3), (65537, 0.5, 1e-4)]
+    for n in (65537, 1 << 20, 16777217, 1 << 28, 2147483647):
+        for a in (-0.5, 20.0):
+            # Just inside ln M = 24 (x^(3/2) / (12 sqrt N) is most of it).
+            lo, hi = 1.0, 1e4
+            for _ in range(200):
+                mid = (lo + hi) / 2
+                lo, hi = (mid, hi) if tricomi_applies(n, a, mid) else (lo, mid)
+            series.append((n, a, 0.999 * lo))
+    while len(series) < 60:
+        n = int(2 ** rng.uniform(16, 31)) + 1
+        a = rng.choice([rng.uniform(-1, 1), rng.uniform(-1, 64), rng.uniform(-1, 5)])
+        N = n + (a + 1) / 2
+        top = (144 * N) ** (1 / 3)
+        x = rng.choice([top * rng.random(), 10 ** rng.uniform(-6, 0), top * rng.uniform(0.8, 1.0)])
+        if not tricomi_applies(n, a, x) or n * x <= (a + 1) / 4 or (n > 1 << 24 and x < 1):
+            continue
+        series.append((n, a, x))
+    for n, a, x in series:
+        assert tricomi_applies(n, a, x) and n * x > (a + 1) / 4, (n, a, x)
+        out.append((TRICOMI, n, a, x))
+
+    # Beyond the series, inside the oscillation and through the turning
+    # point 4N, where |L| is far beyond the double range except within a
+    # tiny distance of its zeros: the sign, by the exact recurrence.  Random
+    # points across the interval and a band of width 40 N^(1/3) about 4N.
+    for n in (65537, 100001, 131073, 262145):
+        for a in (-0.5, 0.5, 3.0, 20.0, 64.0):
+            N = n + (a + 1) / 2
+            start = 2000.0
+            for _ in range(3):
+                out.append(row_at("sign", n, a, rng.uniform(start, 4 * N)))
+            for _ in range(3):
+                out.append(row_at("sign", n, a, 4 * N + rng.uniform(-20, 8) * N ** (1 / 3)))
 
     # Infinite arguments: the limit of (a - x)^n / n!.
     inf = math.inf

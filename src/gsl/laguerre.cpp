@@ -10,7 +10,8 @@
 //       overflows and GSL returns 0 or NaN.  The three-term recurrence in
 //       the degree, the method GSL itself uses for a >= 0, has no such
 //       cancellation (laguerre_recurrence.cpp).
-//   n > 10^7, a > -1, 0 < x < 2(a + 1) + 4n : GSL's large-degree form (the
+//   n > 10^7, a > -1, 0 < x < 2(a + 1) + 4n (outside the series region
+//       below) : GSL's large-degree form (the
 //       asymptotic 1F1 expansion, which it tries before its recurrence)
 //       misses the sign and the size of the polynomial (at n = 10^7 + 1,
 //       a = 1/2, x = 100 it gives +2.48e20 where L = -2.48e20; at a = -1/2,
@@ -40,6 +41,20 @@
 //   n > 2^24, 0 < x < 1, a > -1 (beyond the region above) : inside GSL's
 //       large-degree region, where the recurrence in its place would take
 //       up to 17 s, a Bessel form of the polynomial (laguerre_bessel.cpp).
+//   n > 2^16, -1 < a <= 64, 0 < x <= 4n + 2a + 2 (beyond the regions
+//       above) : GSL's recurrence, about 6 ns a step, passes 0.4 ms at
+//       n = 2^16 and loses digits (1.5e-7 of the value at n = 1283290,
+//       a = 4.01, x = 0.0028, 2e-8 in the oscillation), and in the two
+//       regions above GSL's large-degree form is wrong and the recurrence in
+//       its place takes up to 20 s.  In time independent of the degree
+//       (laguerre_oscillation.cpp): Tricomi's convergent series of Bessel
+//       functions J_(a+k)(2 sqrt(N x)), N = n + (a + 1)/2, as far as the
+//       majorant of its terms stays below e^24 (x ~ 1758 at n = 2^16, 56000
+//       at INT_MAX; every finite value lies there), within 5e-14 of the
+//       local magnitude against mpmath (laguerre_tricomi.cpp); beyond, where
+//       the value is beyond the double range except near its zeros, the
+//       infinity of the sign of the Bessel form up to x = 3N and of the Airy
+//       form through the turning point.
 // Elsewhere the result is GSL's, bit for bit.
 //
 // Outside the oscillation, before all of the above except the limits at an
@@ -113,6 +128,8 @@ MATHPHYS_EXPORT value gsl_Lna(int nargs, const value *arg, void *)
         return mathphys::result(mathphys::laguerre_near_zero(n, a, x));
     if (mathphys::laguerre_bessel_applies(n, a, x))
         return mathphys::result(mathphys::laguerre_bessel(n, a, x));
+    if (mathphys::laguerre_oscillation_applies(n, a, x))
+        return mathphys::result(mathphys::laguerre_oscillation(n, a, x));
     if (gsl_form_unsound(n, a, x))
         return mathphys::result(mathphys::laguerre_recurrence(n, a, x));
 

@@ -47,6 +47,21 @@ double laguerre_bessel(int n, double a, double x);
 // L_n^a(0) times the rapidly falling series of the polynomial about 0.
 double laguerre_near_zero(int n, double a, double x);
 
+// Where Tricomi's series of Bessel functions (laguerre_tricomi.cpp) answers:
+// n > loop_degree_limit, -1 < a <= 64, x > 0 where the majorant of its
+// terms stays below e^24.
+bool laguerre_tricomi_applies(int n, double a, double x);
+
+// L_n^a(x) by that series, where laguerre_tricomi_applies(n, a, x).
+double laguerre_tricomi(int n, double a, double x);
+
+// Inside the oscillation beyond GSL's loop (laguerre_oscillation.cpp):
+// n > loop_degree_limit, -1 < a <= 64, 0 < x <= 4n + 2a + 2; Tricomi's series
+// where it holds, beyond it the sign of the Bessel form or, near the turning
+// point, of the Airy form.
+bool laguerre_oscillation_applies(int n, double a, double x);
+double laguerre_oscillation(int n, double a, double x);
+
 } // namespace mathphys
 
 #endif

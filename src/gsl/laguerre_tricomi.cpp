@@ -1,0 +1,238 @@
+// L_n^a(x) for degrees beyond GSL's loop and x from near 0 into the
+// oscillation, as far as the values are finite and beyond: Tricomi's
+// convergent series of Bessel functions, whose cost does not grow with the
+// degree.
+//
+// Method, for n > 2^16, -1 < a <= 64, x > 0 (laguerre.cpp has taken
+// n x <= (a + 1)/4 before).  With N = n + (a + 1)/2, the function
+// f(x) = e^(-x/2) M(-n, a + 1, x) solves x f'' + (a + 1) f' + (N - x/4) f = 0,
+// and expanding it in the solutions x^k 0F1(; a + 1 + k; -N x) of the
+// equation without the term -x/4 gives
+//     L_n^a(x) = Gamma(n + a + 1) / Gamma(n + 1) e^(x/2) (N x)^(-a/2)
+//                sum_k A_k t^k J_(a+k)(w),   t = sqrt(x / (4N)),  w = 2 sqrt(N x),
+// with A_0 = 1, A_1 = 0, A_2 = (a + 1)/2 and
+//     (k + 1) A_(k+1) = (k + a) A_(k-1) - 2N A_(k-2)
+// (the same recurrence in the variable z = 2t says that
+// sum_k A_k z^k = (1 - z^2/4)^(-(a+1)/2) exp(N z - 2N artanh(z/2)) times
+// 2^-k; it converges for every x).  The terms B_k = A_k t^k are carried
+// directly.  Their sum in absolute value is at most the majorant
+//     M = (1 - t^2)^(-(a+1)/2) exp(2N (artanh t - t)),
+// both of whose factors have positive coefficients; ln M ~ (a + 1) t^2/2 +
+// x^(3/2) / (12 sqrt N).  The form is taken where ln M <= 24 (x up to
+// about (288 sqrt N)^(2/3): 1758 at n = 2^16, where the values pass the
+// double range near x = 1420); the terms fall like r^(k/3) / (k/3)!,
+// r = x^(3/2) / (12 sqrt N) <= 24, and the sum ends (three B_k in a row below
+// 2^-66) after at most about 310 terms.  The cancellation is far less than
+// M suggests: at ln M = 24 the sum was measured within 2e-15 of the local
+// magnitude (30 points at the edge against mpmath), at ln M <= 8 within
+// 2e-16.
+// J_(a+k)(w): for w > 1000 Debye's expansion in long double
+// (bessel_debye.h) gives J_a and J_(a+1), every order then below w/2, and the
+// recurrence J_(nu+1) = (2 nu / w) J_nu - J_(nu-1), neutral for nu < w, gives
+// the rest; for w <= 1000 GSL's J_nu at the two highest orders and the same
+// recurrence downwards, stable where nu > w (J is there the minimal
+// solution) and neutral below, at w rounded to double, w_d, and the sum moved
+// back to w by its derivative, sum B_k ((a + k)/w J_(a+k) - J_(a+k+1)).
+// The value is formed through its logarithm, ln Gamma(n + a + 1) -
+// ln Gamma(n + 1) by Stirling's series as a difference, so that it is the
+// infinity of its sign where it is beyond the double range.
+#include <cmath>
+#include <numbers>
+
+#include <gsl/gsl_machine.h>
+#include <gsl/gsl_sf_bessel.h>
+
+#include "bessel_debye.h"
+#include "gsl_call.h"
+#include "laguerre.h"
+#include "legendre_large.h"
+
+namespace {
+
+// The largest parameter taken here: a + max_terms + 1 stays below 500, so
+// that Debye's expansion holds for every order at w > 1000.
+constexpr double largest_parameter = 64.0;
+// The most terms the sum can need where ln M <= 24 (about 310), and a
+// margin.
+constexpr int max_terms = 400;
+// A term below this (relative to B_0 = 1) no longer moves the sum.
+constexpr long double negligible = 0x1p-66L;
+// The argument of J from which Debye's expansion is taken.
+constexpr long double debye_from = 1000.0L;
+
+// ln M, the logarithm of the majorant of the terms (see Method).
+long double ln_majorant(long double N, long double a, long double t)
+{
+    return -0.5L * (a + 1.0L) * std::log1p(-t * t) + 2.0L * N * (std::atanh(t) - t);
+}
+
+// 2 sqrt(N x), N = n + (a + 1)/2, as hi + *lo to about 2^-100 relative.
+// Beyond w ~ 10^4 the long double rounding of w alone, 2^-64 w, moves the
+// phase of J by more than 1e-15 (1e-13 at w = 10^6, where x ~ 1000 at
+// n ~ 5 10^8), so that the argument is carried to twice the precision: N as
+// the exact sum of n + 1/2 and a/2, the product 4 N x with its exact error
+// (fmal), and one Newton step for the root.
+long double twice_root(int n, double a, double x, long double *lo)
+{
+    const long double u = static_cast<long double>(n) + 0.5L; // exact
+    const long double v = static_cast<long double>(a) / 2.0L; // exact
+    const long double N_hi = u + v;
+    const long double N_lo = (u - N_hi) + v; // exact, |u| >= |v|
+    const long double X = 4.0L * static_cast<long double>(x);
+    const long double P_hi = N_hi * X;
+    const long double P_lo = std::fma(N_hi, X, -P_hi) + N_lo * X;
+    const long double r = std::sqrt(P_hi);
+    const long double r_lo = (std::fma(-r, r, P_hi) + P_lo) / (2.0L * r);
+    const long double hi = r + r_lo;
+    *lo = r_lo - (hi - r);
+    return hi;
+}
+
+// J_nu(w_hi + w_lo) by Debye's sum (bessel_debye.h) for w_hi > 1000,
+// 2 |nu| <= w_hi, with the cosine and sine of w - (2 nu + 1) pi/4 from the
+// exact reduction of w_hi by sincosl, turned by w_lo (below 2^-60 w_hi, so
+// that its square is negligible), then by (2 nu + 1) pi/4.
+long double debye_J_pair(long double nu, long double w_hi, long double w_lo)
+{
+    long double sx = 0.0L;
+    long double cx = 0.0L;
+    sincosl(w_hi, &sx, &cx);
+    const long double s = sx + cx * w_lo;
+    const long double c = cx - sx * w_lo;
+    long double sp = 0.0L;
+    long double cp = 0.0L;
+    sincosl((2.0L * nu + 1.0L) * (std::numbers::pi_v<long double> / 4.0L), &sp, &cp);
+    return mathphys::debye_sum(nu, w_hi, c * cp + s * sp, s * cp - c * sp);
+}
+
+// J_(a+k)(w) for k = 0..top into J[], for -1 < a <= 64, 0 < w <= 1000 and
+// top <= max_terms + 1, by Miller's method: the recurrence
+// p_(nu-1) = (2 nu / w) p_nu - p_(nu+1) from p = 0, 1 at an order far enough
+// above both w and a + top (by 20 + 10 w^(1/3), where J has fallen below
+// 1e-10 of its size at the orders kept, so that the start's error, of the
+// size of the square of that ratio, is gone), down to the order
+// nu0 = a - floor(a) in [0, 1) (and to a itself, one below, for a < 0).
+// Downwards the recurrence is stable where nu > w (J is there its minimal
+// solution) and neutral below, so that the p_nu are proportional to J_nu to
+// a few units of the long double rounding.  The factor comes from GSL's
+// J_nu0 and J_(nu0+1) (its series or Steed's method, good to a few ulps at
+// orders below 2), the larger of the two in size, taken at w rounded to
+// double, w_d, and moved to w by the first term of Taylor's series.  False
+// where GSL fails.
+bool miller_J(double a, long double w, int top, long double *J)
+{
+    const double nu0 = a - std::floor(a);
+    const int d = static_cast<int>(std::floor(a)); // a = nu0 + d, d >= -1
+    const long double lnu0 = nu0;
+    const long double high = std::fmax(static_cast<long double>(a) + top, w) + 20.0L +
+                             10.0L * std::cbrt(w);
+    const int start = static_cast<int>(high - lnu0) + 1; // the order nu0 + start
+    const int lowest = d < 0 ? d : 0;
+    long double above = 0.0L; // p at the order nu0 + j + 1
+    long double p = 1.0L;     // p at the order nu0 + j
+    long double p0 = 0.0L;
+    long double p1 = 0.0L;
+    for (int j = start; j > lowest; --j) {
+        if (j - d >= 0 && j - d <= top)
+            J[j - d] = p;
+        if (j == 1)
+            p1 = p;
+        const long double below = (2.0L * (lnu0 + j) / w) * p - above;
+        above = p;
+        p = below;
+        if (j - 1 == 0)
+            p0 = p;
+    }
+    if (lowest - d >= 0)
+        J[lowest - d] = p; // the order a itself, for a < 0
+    const auto wd = static_cast<double>(w);
+    gsl_sf_result j0;
+    gsl_sf_result j1;
+    if (gsl_sf_bessel_Jnu_e(nu0, wd, &j0) != GSL_SUCCESS ||
+        gsl_sf_bessel_Jnu_e(nu0 + 1.0, wd, &j1) != GSL_SUCCESS)
+        return false;
+    // J_nu' = (nu/w) J_nu - J_(nu+1) = J_(nu-1) - (nu/w) J_nu.
+    const long double shift = w - wd;
+    const long double J0 = j0.val + shift * ((lnu0 / wd) * j0.val - j1.val);
+    const long double J1 = j1.val + shift * (j0.val - ((lnu0 + 1.0L) / wd) * j1.val);
+    const long double scale = std::fabs(J0) > std::fabs(J1) ? J0 / p0 : J1 / p1;
+    if (!std::isfinite(scale) || scale == 0.0L)
+        return false;
+    for (int k = 0; k <= top; ++k)
+        J[k] *= scale;
+    return true;
+}
+
+} // namespace
+
+namespace mathphys {
+
+bool laguerre_tricomi_applies(int n, double a, double x)
+{
+    if (!(n > loop_degree_limit && x > 0.0 && a > -1.0 && a <= largest_parameter))
+        return false;
+    const long double N = static_cast<long double>(n) + (static_cast<long double>(a) + 1.0L) / 2.0L;
+    const long double t2 = static_cast<long double>(x) / (4.0L * N);
+    // Beyond t = 1/2 the majorant's second factor alone exceeds e^1.
+    return t2 < 0.25L && ln_majorant(N, a, std::sqrt(t2)) <= 24.0L;
+}
+
+double laguerre_tricomi(int n, double a, double x)
+{
+    const long double la = a;
+    const long double lx = x;
+    const long double N = static_cast<long double>(n) + (la + 1.0L) / 2.0L;
+    const long double t2 = lx / (4.0L * N);
+    const long double t = std::sqrt(t2);
+    // w = 2 sqrt(N x) as the pair w_hi + w_lo (see phase_of).
+    long double w_lo = 0.0L;
+    const long double w = twice_root(n, a, x, &w_lo);
+
+    // B_k = A_k t^k.
+    long double B[max_terms + 1] = {};
+    B[0] = 1.0L;
+    B[1] = 0.0L;
+    B[2] = 0.5L * (la + 1.0L) * t2;
+    const long double c3 = 2.0L * N * t2 * t;
+    int K = 2; // B[0..K] are the terms taken
+    int small = 0;
+    for (int k = 2; k < max_terms; ++k) {
+        B[k + 1] = ((static_cast<long double>(k) + la) * t2 * B[k - 1] - c3 * B[k - 2]) /
+                   static_cast<long double>(k + 1);
+        K = k + 1;
+        small = std::fabs(B[k + 1]) < negligible ? small + 1 : 0;
+        if (small == 3)
+            break;
+    }
+    if (small < 3) // not reached where ln M <= 24
+        return laguerre_recurrence(n, a, x);
+
+    // J[k] = J_(a+k)(w), k = 0..K+1.
+    long double J[max_terms + 2] = {};
+    if (w > debye_from) {
+        J[0] = debye_J_pair(la, w, w_lo);
+        J[1] = debye_J_pair(la + 1.0L, w, w_lo);
+        for (int k = 1; k <= K; ++k)
+            J[k + 1] = (2.0L * (la + k) / w) * J[k] - J[k - 1];
+    } else if (!miller_J(a, w, K + 1, J)) {
+        return laguerre_recurrence(n, a, x);
+    }
+
+    long double S = 0.0L;
+    for (int k = K; k >= 0; --k)
+        S += B[k] * J[k];
+    if (S == 0.0L)
+        return 0.0;
+
+    const long double ln_value = ln_gamma_ratio(static_cast<long double>(n) + 1.0L, la) +
+                                 lx / 2.0L - (la / 2.0L) * std::log(N * lx) +
+                                 std::log(std::fabs(S));
+    const double sign = S < 0.0L ? -1.0 : 1.0;
+    if (ln_value > GSL_LOG_DBL_MAX)
+        return sign * HUGE_VAL;
+    if (ln_value < GSL_LOG_DBL_MIN - 40.0)
+        return sign * 0.0;
+    return sign * static_cast<double>(std::exp(ln_value));
+}
+
+} // namespace mathphys
