@@ -137,7 +137,7 @@ long double airy_zero_phase(long double k)
     return (2.0L / 3.0L) * t * e * std::sqrt(e);
 }
 
-// J_m(z) for 1 <= m <= bessel_form_order, z > 0 finite, as gsl_Jn takes it:
+// J_m(z) for m >= 1, z > 0 finite, as gsl_Jn takes it:
 // Debye's expansion at the long double z itself; GSL's Jn at z rounded to
 // double, z_d, moved to z by the first term of Taylor's series,
 // J_m'(z_d) (z - z_d) with J_m' = J_(m-1) - (m/z) J_m (the rounding of z
@@ -219,7 +219,10 @@ bool bessel_log(int n, int m, long double x, long double s, long double *ln_valu
         ln_J = dm * std::log(0.5L * kz) - lgammal_r(dm + 1.0L, &sign_of_gamma) + std::log(sum);
     } else {
         const long double J = bessel_J(m, kz);
-        if (std::fabs(J) < 0x1p-1022L) {
+        // GSL's Jn answers NaN, with a success status, for orders far above
+        // the argument, where J_m underflows (J_47248(3826.5)): a NaN below
+        // the turning point kz < m is such an underflow.
+        if (std::fabs(J) < 0x1p-1022L || (std::isnan(J) && kz < dm)) {
             // Below J's first maximum, with z^2 > m + 1: the value is beyond
             // the double range (see Method), with the sign (-1)^m.
             *ln_value = HUGE_VALL;
