@@ -15,6 +15,7 @@
 // then the K slowest calls over all.  A call still running after --limit
 // seconds (default 10) is stopped and counts as the limit.
 #include <sys/mman.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -202,6 +203,15 @@ double time_once(mathphys_function f, const call &c)
     return std::chrono::duration<double>(t1 - t0).count();
 }
 
+// SIGALRM after `seconds` (0: none), which ends the child that times.
+void arm(double seconds)
+{
+    itimerval t{};
+    t.it_value.tv_sec = static_cast<time_t>(seconds);
+    t.it_value.tv_usec = static_cast<suseconds_t>(1e6 * (seconds - std::floor(seconds)));
+    (void)setitimer(ITIMER_REAL, &t, nullptr);
+}
+
 struct timed {
     call c;
     double seconds;
@@ -212,7 +222,7 @@ struct timed {
 // limit is killed with its child; it counts as the limit and the search goes
 // on with a new child from the next call.
 void time_all(const std::vector<call> &calls, const std::vector<mathphys_function> &fs,
-              double *times, long *next, unsigned limit)
+              double *times, long *next, double limit)
 {
     const long count = static_cast<long>(calls.size());
     while (*next < count) {
@@ -224,12 +234,12 @@ void time_all(const std::vector<call> &calls, const std::vector<mathphys_functio
         if (pid == 0) {
             for (long i = *next; i < count; ++i) {
                 const mathphys_function f = fs[static_cast<std::size_t>(i)];
-                alarm(limit);
+                arm(limit);
                 double t = time_once(f, calls[static_cast<std::size_t>(i)]);
                 if (t > 50e-6) // again, best of three
                     t = std::min({t, time_once(f, calls[static_cast<std::size_t>(i)]),
                                   time_once(f, calls[static_cast<std::size_t>(i)])});
-                alarm(0);
+                arm(0.0);
                 times[i] = t;
                 *next = i + 1;
             }
@@ -251,7 +261,7 @@ int main(int argc, char **argv)
     long calls = 100000;
     unsigned long long seed = 1;
     std::size_t top = 20;
-    unsigned limit = 10;
+    double limit = 10.0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string opt = argv[i];
         if (opt == "--calls")
@@ -261,7 +271,7 @@ int main(int argc, char **argv)
         else if (opt == "--top")
             top = std::strtoul(argv[i + 1], nullptr, 10);
         else if (opt == "--limit")
-            limit = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
+            limit = std::strtod(argv[i + 1], nullptr);
         else {
             (void)std::fprintf(stderr,
                                "usage: %s [--calls N] [--seed S] [--top K] [--limit SECONDS]\n",
