@@ -104,9 +104,16 @@ inline hermite_quarters hermite_reduce(long double v)
     return {static_cast<long long>(k), r};
 }
 
+// Below this phase still to go to the turning point no zero of H_n lies
+// between t and the turning point (the largest zero's is 2.38).
+constexpr long double hermite_last_zero_xi = 1.5L;
+
 // The phase theta of the Method at t > 0 inside the oscillation, as
 // theta = q pi/2 + r (q modulo 4, |r| <= pi/4 up to rounding), with xi,
-// the phase still to go to the turning point.
+// the phase still to go to the turning point.  Where xi is below
+// hermite_last_zero_xi only xi is formed: nearer the turning point the
+// correction t^3 / s^3 grows without bound, beyond what hermite_reduce
+// takes (its q a long long), and the sign is known without it.
 struct hermite_phase_at {
     long long q;
     long double r, xi;
@@ -120,6 +127,8 @@ inline hermite_phase_at hermite_phase(int n, long double t)
     const long double s = std::sqrt(s2);
     const long double ts_2 = (t * s) * 0.5L;
     const long double xi = (nh * std::atan2(s, t)) - ts_2;
+    if (xi < hermite_last_zero_xi)
+        return {0, 0.0L, xi};
 
     // The first correction, t / (4 w^2 s) + 5 t^3 / (24 w^2 s^3).
     const long double c1 = t / ((4.0L * w2) * s);
@@ -138,12 +147,11 @@ inline hermite_phase_at hermite_phase(int n, long double t)
 // +1 or -1, or NaN within the stated bound of a zero.
 inline long double hermite_phase_sign(int n, long double t)
 {
-    constexpr long double last_zero_xi = 1.5L;   // below the largest zero's 2.38
     constexpr long double next_term = 0.05L;     // its size near the turning point: 0.0355 / xi^3
     constexpr long double per_degree = 0x1p-58L; // rounding, n 2^-62, four times over
 
     const hermite_phase_at p = hermite_phase(n, t);
-    if (p.xi < last_zero_xi)
+    if (p.xi < hermite_last_zero_xi)
         return 1.0L;
     if (p.q % 2 != 0)
         return p.q == 1 ? 1.0L : -1.0L; // |sin theta| >= cos(pi/4): far from a zero
