@@ -7,8 +7,10 @@
 #define MATHPHYS_SRC_GSL_CALL_H
 
 #include <gsl/gsl_errno.h>
+#include <gsl/gsl_machine.h>
 #include <gsl/gsl_sf_result.h>
 
+#include <cmath>
 #include <limits>
 
 namespace mathphys {
@@ -21,6 +23,18 @@ inline constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
 inline double gsl_value(int status, const gsl_sf_result &r)
 {
     return status == GSL_EDOM ? not_a_number : r.val;
+}
+
+// sign * e^ln_value as a double, for a value formed through its logarithm:
+// the infinity of its sign beyond the double range, and a zero of its sign
+// far below it (e^ln_value then rounds to zero in double anyway).
+inline double value_from_log(long double ln_value, double sign)
+{
+    if (ln_value > GSL_LOG_DBL_MAX)
+        return sign * HUGE_VAL;
+    if (ln_value < GSL_LOG_DBL_MIN - 40.0)
+        return sign * 0.0;
+    return sign * static_cast<double>(std::exp(ln_value));
 }
 
 // Degrees and orders up to this bound go to GSL's loops, which cost at most

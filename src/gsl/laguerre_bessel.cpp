@@ -150,11 +150,7 @@ double laguerre_bessel(int n, double a, double x)
     const long double ln_value = ln_rising + ln_factors - la * std::log(w / 2.0L) +
                                  std::log(std::fabs(J));
     const double sign = J < 0.0L ? -1.0 : 1.0;
-    if (ln_value > GSL_LOG_DBL_MAX)
-        return sign * HUGE_VAL;
-    if (ln_value < GSL_LOG_DBL_MIN - 40.0)
-        return sign * 0.0;
-    return sign * static_cast<double>(std::exp(ln_value));
+    return value_from_log(ln_value, sign);
 }
 
 } // namespace mathphys

@@ -228,11 +228,7 @@ double laguerre_tricomi(int n, double a, double x)
                                  lx / 2.0L - (la / 2.0L) * std::log(N * lx) +
                                  std::log(std::fabs(S));
     const double sign = S < 0.0L ? -1.0 : 1.0;
-    if (ln_value > GSL_LOG_DBL_MAX)
-        return sign * HUGE_VAL;
-    if (ln_value < GSL_LOG_DBL_MIN - 40.0)
-        return sign * 0.0;
-    return sign * static_cast<double>(std::exp(ln_value));
+    return value_from_log(ln_value, sign);
 }
 
 } // namespace mathphys

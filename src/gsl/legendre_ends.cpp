@@ -250,13 +250,6 @@ bool bessel_log(int n, int m, long double x, long double s, long double *ln_valu
 }
 
 // e^ln_value with its sign, the infinity of the sign beyond the double range.
-double from_log(long double ln_value, double sign)
-{
-    if (ln_value > GSL_LOG_DBL_MAX)
-        return sign * HUGE_VAL;
-    return sign * static_cast<double>(std::exp(ln_value));
-}
-
 // The Bessel form for 0 < x < 1 beyond 2^30: where J_m underflows the value
 // is the infinity of the sign (see Method).
 double bessel_form(int n, int m, long double x, long double s)
@@ -265,7 +258,7 @@ double bessel_form(int n, int m, long double x, long double s)
     double sign = 1.0;
     if (!bessel_log(n, m, x, s, &ln_value, &sign))
         return ((m % 2 != 0) ? -1.0 : 1.0) * HUGE_VAL;
-    return from_log(ln_value, sign);
+    return mathphys::value_from_log(ln_value, sign);
 }
 
 // The order recurrence (see Method) from m0 - 1 and m0 up to m, at 0 < x < 1.
@@ -302,7 +295,8 @@ bool order_recurrence(int n, int m, int m0, long double x, long double s, double
         *value = 0.0;
         return true;
     }
-    *value = from_log(std::log(std::fabs(p_at)) + e * ln2, p_at < 0.0L ? -1.0 : 1.0);
+    *value = mathphys::value_from_log(std::log(std::fabs(p_at)) + e * ln2,
+                                      p_at < 0.0L ? -1.0 : 1.0);
     return true;
 }
 
@@ -359,7 +353,7 @@ bool legendre_bessel_form(int n, int m, double x, double *value)
     if (reach && (dm * t) * (dm * t) <= bessel_order_angle * nu) {
         if (!bessel_log(n, m, z, s, &ln_value, &sign))
             return false;
-        *value = mirror * from_log(ln_value, sign);
+        *value = mirror * mathphys::value_from_log(ln_value, sign);
         return true;
     }
     // Beyond the Bessel form's reach in the order, inside the oscillation
