@@ -31,12 +31,14 @@ version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
 maintainer=$(sed -n 's/^Maintainer: //p' "$src/debian/control")
 
 # make deb, with the work tree's status before and after (git's, where it is
-# a checkout of its own, and the entries of the tree and of debian/).
+# a checkout of its own, and the entries of the tree and of debian/, but for
+# the project's own build trees, build*, which other builds may be making
+# meanwhile).
 status() {
   if [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$src" && pwd -P)" ]; then
     git -C "$src" status --porcelain=v1 --untracked-files=all
   fi
-  ls -A "$src" "$src/debian"
+  ls -A "$src" "$src/debian" | sed '/^build/d'
 }
 before=$(status)
 make -C "$src" deb DEB_DIR="$work/out" >"$work/deb.log" 2>&1 \
