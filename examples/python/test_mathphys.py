@@ -136,10 +136,10 @@ class SearchOutsideTheSourceTree(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp()
         shutil.copy(os.path.join(HERE, "mathphys.py"), self.dir)
-        spec = importlib.util.spec_from_file_location("mathphys_copy",
+        module_spec = importlib.util.spec_from_file_location("mathphys_copy",
                                                       os.path.join(self.dir, "mathphys.py"))
-        self.module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(self.module)
+        self.module = importlib.util.module_from_spec(module_spec)
+        module_spec.loader.exec_module(self.module)
         self.bin = os.path.join(self.dir, "bin")
         os.mkdir(self.bin)
         self.saved = {k: os.environ.get(k) for k in ("PATH", "MATHPHYS_PLUGIN")}
