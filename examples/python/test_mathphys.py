@@ -136,8 +136,8 @@ class SearchOutsideTheSourceTree(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp()
         shutil.copy(os.path.join(HERE, "mathphys.py"), self.dir)
-        module_spec = importlib.util.spec_from_file_location("mathphys_copy",
-                                                      os.path.join(self.dir, "mathphys.py"))
+        module_spec = importlib.util.spec_from_file_location(
+            "mathphys_copy", os.path.join(self.dir, "mathphys.py"))
         self.module = importlib.util.module_from_spec(module_spec)
         module_spec.loader.exec_module(self.module)
         self.bin = os.path.join(self.dir, "bin")
