@@ -403,6 +403,12 @@ def points():
                     (2 ** 17 + 36, 35, 0.999999999999), (150000, 35, -0.99999999),
                     (200000, 35, 0.99999999999)]:
         pts.append(("gsl_Pnm", n, m, x))
+    # The Bessel form where J_m(k t) itself underflows a double but the value
+    # does not (its small-argument series, in logarithms): orders 100 to 300
+    # next to +-1, finite values from 1e-60 to 1e170.
+    for n, m, x in [(2 ** 18, 200, 1.0 - 2.0 ** -53), (2 ** 18, 300, -1.0 + 2.0 ** -53),
+                    (2 ** 20, 100, 1.0 - 2.0 ** -50)]:
+        pts.append(("gsl_Pnm", n, m, x))
     # Beyond 2^30, odd orders within 2^-50 of +-1: the infinity of the sign
     # (-1)^m near x = 1 and (-1)^n near x = -1.
     for n, m, x in [(2 ** 31 - 1, 37, 1.0 - 2.0 ** -50), (2 ** 31 - 1, 37, -1.0 + 2.0 ** -50),
