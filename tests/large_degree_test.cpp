@@ -95,7 +95,11 @@ TEST(LargeDegree, AgainstReferenceTable)
         const value r = fn(static_cast<int>(args.size()), args.data(), nullptr);
         ASSERT_EQ(r.type, CMPLX);
         const double got = r.v.cmplx_val.real;
-        const std::string what = function + "(" + f.at(2) + "), " + row;
+        std::string what = function;
+        what += "(";
+        what += f.at(2);
+        what += "), ";
+        what += row;
         ++checked;
         if (reference == "+huge" || reference == "-huge") {
             EXPECT_EQ(got, reference[0] == '+' ? inf : -inf) << what << ": got " << got;

@@ -522,10 +522,38 @@ def outer_rows():
             [("outer", *t) for t in exact])
 
 
+def laguerre_triple_mp(n, a, x, bits):
+    """L_{n-1}, L_n, L_{n+1} by the recurrence in mpmath floating point at
+    `bits` bits (its exponent unbounded: the values far beyond the double
+    range are carried as they are; the fixed-point form would carry every
+    bit of their integer part)."""
+    with mpmath.workprec(bits):
+        a, x = mpmath.mpf(a), mpmath.mpf(x)
+        prev, cur = mpmath.mpf(1), 1 + a - x
+        pprev = None
+        for k in range(1, n + 1):
+            pprev, prev, cur = prev, cur, ((2 * k + 1 + a - x) * cur - (k + a) * prev) / (k + 1)
+        return pprev, prev, cur
+
+
+def sign_mp_row(item):
+    """A row of the region sign by laguerre_triple_mp at 256 and 320 bits,
+    kept when both round L_(n-1), L_n, L_(n+1) to the same doubles."""
+    _, n, a, x = item
+    t1 = laguerre_triple_mp(n, a, x, 256)
+    t2 = laguerre_triple_mp(n, a, x, 320)
+    if any(to_double_mpf(u) != to_double_mpf(v) for u, v in zip(t1, t2)):
+        return None
+    env = max(abs(v) for v in t2)
+    return ("sign", n, a, x, to_double_mpf(t2[1]), to_double_mpf(env))
+
+
 def compute_row_or_none(item):
     """compute_row, or None where mpmath's J does not converge (at orders of
     thousands)."""
     try:
+        if item[0] == "sign-mp":
+            return sign_mp_row(item)
         return compute_row(item)
     except mpmath.libmp.NoConvergence:
         return None
@@ -552,14 +580,14 @@ def parameter_rows():
                 out.append((TRICOMI, n, a, x))
         if n <= 1 << 20:
             for _ in range(3):
-                out.append(row_at("sign", n, a, rng.uniform(2 * top, 4 * N)))
-            out.append(row_at("sign", n, a, 4 * N + rng.uniform(-20, 8) * N ** (1 / 3)))
+                out.append(("sign-mp", n, a, rng.uniform(2 * top, 4 * N)))
+            out.append(("sign-mp", n, a, 4 * N + rng.uniform(-20, 8) * N ** (1 / 3)))
     # Just beyond the bound (16 a^2 > n): the recurrence's values.
     for n, a in [(65537, 64.01), (262145, 128.01), (262145, 200.0)]:
         assert not oscillation_parameter(n, a)
         N = n + (a + 1) / 2
         for x in (rng.uniform(3000, 3 * N), rng.uniform(3 * N, 4 * N)):
-            out.append(row_at("sign", n, a, x))
+            out.append(("sign-mp", n, a, x))
     return out
 
 
@@ -605,7 +633,9 @@ def main():
                         kept.append((r[0], int(r[1]), float(r[2]), float(r[3]), float(r[4]),
                                      float(r[5])))
         else:
-            kept = [r for r in pool.map(compute_row, rows() + parameter_rows(), chunksize=1)]
+            kept = (pool.map(compute_row, rows(), chunksize=1) +
+                    [r for r in pool.map(compute_row_or_none, parameter_rows(), chunksize=1)
+                     if r is not None and (r[0] != "sign" or math.isinf(r[4]))])
         outer = (pool.map(series_row, series, chunksize=1) +
                  pool.map(compute_row, recurrence, chunksize=1) +
                  pool.map(exact_sign_row, exact, chunksize=1))
