@@ -34,7 +34,12 @@
 //       sign (|L| > e^(2N - 11 - 32 ln N) near 4N).
 // The sign forms are measured against the exact recurrence at n = 65537 to
 // 262145 (tests/data/laguerre.tsv, region sign); a sign can be wrong only
-// within the phase error of the leading form of a zero (see there).
+// within the phase error of the leading form of a zero (see there).  For
+// a > 64 they had the signs of the recurrence (mpmath, 256 and 320 bits) at
+// every one of 55 random points at n = 65537 for a = 96 to 512 and 21 at
+// n = 262145 for a = 256 to 1024, far beyond the bound 16 a^2 <= n taken;
+// Tricomi's series there was within 1.3e-14 of the local magnitude at its
+// finite values (a up to 192) and had the right signs beyond.
 #include <cmath>
 #include <numbers>
 
