@@ -69,7 +69,7 @@ double lna(int n, double a, double x) { return real_of(call("gsl_Lna", {I(n), X(
 //              does not cancel), relative to the value (4e-16 measured), the
 //              turning-point bound and the band of a huge parameter (signed
 //              infinities, from the exact recurrence)
-//   tricomi  : n > 2^16, -1 < a <= 64, x > 0 where the majorant of
+//   tricomi  : n > 2^16, -1 < a <= 64 or 16 a^2 <= n, x > 0 where the majorant of
 //              Tricomi's series of Bessel functions stays below e^24
 //              (4.6e-14 measured at 1000 random points up to INT_MAX)
 //   sign     : beyond the series up to the turning point 4N, where the

@@ -22,7 +22,7 @@ The regions are those of the plug-in's gsl_Lna:
   parameter a > 2^20 where GSL scales its sum by a difference of ln Gamma
   range     values near and beyond the double range (GSL overflows)
   zero      x = 0 beyond GSL's product loop, n > 2^16, and its switch point
-  tricomi   n > 2^16, -1 < a <= 64, 0 < x up to about (144 N)^(1/3), where
+  tricomi   n > 2^16, -1 < a <= 64 or 16 a^2 <= n, 0 < x up to about (144 N)^(1/3), where
             Tricomi's series of Bessel functions answers
   infinite  an infinite parameter or point
   outer     outside the oscillation beyond degree 2^16 (and the turning-point
@@ -54,7 +54,8 @@ precisions (160 and 320 bits beyond the cancellation), kept when both round
 to the same double; and, for the band x ~ a of a parameter beyond 2^100, the
 sign from the exact integer recurrence where the size is beyond 2^1100.
 
-Usage: /usr/bin/python3 tools/laguerre_reference.py [--outer] [out.tsv]
+Usage: /usr/bin/python3 tools/laguerre_reference.py [--outer | --parameter] [out.tsv]
+(--parameter appends the rows of parameter_rows to the file as it is.)
 """
 
 import math
@@ -175,12 +176,18 @@ def compute_tricomi_row(item):
     return ("tricomi", n, a, x, to_double(hi[1]), to_double(env))
 
 
+def oscillation_parameter(n, a):
+    """The plug-in's bound on the parameter of Tricomi's series and the sign
+    forms: -1 < a <= 64 or 16 a^2 <= n."""
+    return a > -1 and (a <= 64 or 16 * a * a <= n)
+
+
 def tricomi_applies(n, a, x):
     """The plug-in's test for the series: ln of the majorant of its terms,
     -(a + 1)/2 ln(1 - t^2) + 2N (artanh t - t), at most 24."""
     N = n + (a + 1) / 2
     t = math.sqrt(x / (4 * N))
-    return (n > 1 << 16 and x > 0 and -1 < a <= 64 and t < 0.5 and
+    return (n > 1 << 16 and x > 0 and oscillation_parameter(n, a) and t < 0.5 and
             -(a + 1) / 2 * math.log1p(-t * t) + 2 * N * (math.atanh(t) - t) <= 24.0)
 
 
@@ -515,6 +522,75 @@ def outer_rows():
             [("outer", *t) for t in exact])
 
 
+def laguerre_triple_mp(n, a, x, bits):
+    """L_{n-1}, L_n, L_{n+1} by the recurrence in mpmath floating point at
+    `bits` bits (its exponent unbounded: the values far beyond the double
+    range are carried as they are; the fixed-point form would carry every
+    bit of their integer part)."""
+    with mpmath.workprec(bits):
+        a, x = mpmath.mpf(a), mpmath.mpf(x)
+        prev, cur = mpmath.mpf(1), 1 + a - x
+        pprev = None
+        for k in range(1, n + 1):
+            pprev, prev, cur = prev, cur, ((2 * k + 1 + a - x) * cur - (k + a) * prev) / (k + 1)
+        return pprev, prev, cur
+
+
+def sign_mp_row(item):
+    """A row of the region sign by laguerre_triple_mp at 256 and 320 bits,
+    kept when both round L_(n-1), L_n, L_(n+1) to the same doubles."""
+    _, n, a, x = item
+    t1 = laguerre_triple_mp(n, a, x, 256)
+    t2 = laguerre_triple_mp(n, a, x, 320)
+    if any(to_double_mpf(u) != to_double_mpf(v) for u, v in zip(t1, t2)):
+        return None
+    env = max(abs(v) for v in t2)
+    return ("sign", n, a, x, to_double_mpf(t2[1]), to_double_mpf(env))
+
+
+def compute_row_or_none(item):
+    """compute_row, or None where mpmath's J does not converge (at orders of
+    thousands)."""
+    try:
+        if item[0] == "sign-mp":
+            return sign_mp_row(item)
+        return compute_row(item)
+    except mpmath.libmp.NoConvergence:
+        return None
+
+
+def parameter_rows():
+    """Rows for a > 64 where 16 a^2 <= n (laguerre_oscillation_parameter):
+    Tricomi's series (mpmath) and, beyond it, the sign forms (the exact
+    recurrence); and rows just beyond the bound, where the recurrence still
+    answers, on both sides of it at three degrees."""
+    rng = random.Random(SEED + 1)
+    out = []
+    for n, a in [(262145, 128.0), (262145, 100.0), (1 << 20, 256.0), (1048577, 180.0),
+                 (2672797, 192.67469364665953), (29711598, 170.03173664373705),
+                 (1757755042, 862.03272787244839), (2147483647, 11585.0)]:
+        assert oscillation_parameter(n, a)
+        N = n + (a + 1) / 2
+        top = 1.0
+        while tricomi_applies(n, a, 2 * top):
+            top *= 2
+        for x in (0.999 * top, top * rng.random(), math.exp(rng.uniform(
+                math.log((a + 1) / (4 * n)) + 0.1, math.log(top)))):
+            if tricomi_applies(n, a, x) and n * x > (a + 1) / 4 and not (n > 1 << 24 and x < 1):
+                out.append((TRICOMI, n, a, x))
+        if n <= 1 << 20:
+            for _ in range(3):
+                out.append(("sign-mp", n, a, rng.uniform(2 * top, 4 * N)))
+            out.append(("sign-mp", n, a, 4 * N + rng.uniform(-20, 8) * N ** (1 / 3)))
+    # Just beyond the bound (16 a^2 > n): the recurrence's values.
+    for n, a in [(65537, 64.01), (262145, 128.01), (262145, 200.0)]:
+        assert not oscillation_parameter(n, a)
+        N = n + (a + 1) / 2
+        for x in (rng.uniform(3000, 3 * N), rng.uniform(3 * N, 4 * N)):
+            out.append(("sign-mp", n, a, x))
+    return out
+
+
 def write(path, computed):
     with open(path, "w") as f:
         f.write("# region\tn\ta\tx\tvalue\tenvelope  (tools/laguerre_reference.py)\n")
@@ -528,11 +604,24 @@ def main():
     the file are kept as they are (the full run takes hours)."""
     args = sys.argv[1:]
     only_outer = "--outer" in args
-    args = [a for a in args if a != "--outer"]
+    only_parameter = "--parameter" in args
+    args = [a for a in args if a not in ("--outer", "--parameter")]
     path = args[0] if args else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "laguerre.tsv")
     series, recurrence, exact = outer_rows()
     with multiprocessing.Pool() as pool:
+        if only_parameter:
+            keep = []
+            with open(path) as f:
+                keep = [line for line in f if not line.startswith("#")]
+            added = [r for r in pool.map(compute_row_or_none, parameter_rows(), chunksize=1)
+                     if r is not None and (r[0] != "sign" or math.isinf(r[4]))]
+            with open(path, "w") as f:
+                f.write("# region\tn\ta\tx\tvalue\tenvelope  (tools/laguerre_reference.py)\n")
+                f.writelines(keep)
+                for region, n, a, x, v, env in added:
+                    f.write(f"{region}\t{n}\t{a!r}\t{x!r}\t{v!r}\t{env!r}\n")
+            return
         if only_outer:
             kept = []
             with open(path) as f:
@@ -544,7 +633,9 @@ def main():
                         kept.append((r[0], int(r[1]), float(r[2]), float(r[3]), float(r[4]),
                                      float(r[5])))
         else:
-            kept = pool.map(compute_row, rows(), chunksize=1)
+            kept = (pool.map(compute_row, rows(), chunksize=1) +
+                    [r for r in pool.map(compute_row_or_none, parameter_rows(), chunksize=1)
+                     if r is not None and (r[0] != "sign" or math.isinf(r[4]))])
         outer = (pool.map(series_row, series, chunksize=1) +
                  pool.map(compute_row, recurrence, chunksize=1) +
                  pool.map(exact_sign_row, exact, chunksize=1))

@@ -41,8 +41,8 @@
 //   n > 2^24, 0 < x < 1, a > -1 (beyond the region above) : inside GSL's
 //       large-degree region, where the recurrence in its place would take
 //       up to 17 s, a Bessel form of the polynomial (laguerre_bessel.cpp).
-//   n > 2^16, -1 < a <= 64, 0 < x <= 4n + 2a + 2 (beyond the regions
-//       above) : GSL's recurrence, about 6 ns a step, passes 0.4 ms at
+//   n > 2^16, 0 < x <= 4n + 2a + 2, -1 < a <= 64 or 16 a^2 <= n (beyond
+//       the regions above) : GSL's recurrence, about 6 ns a step, passes 0.4 ms at
 //       n = 2^16 and loses digits (1.5e-7 of the value at n = 1283290,
 //       a = 4.01, x = 0.0028, 2e-8 in the oscillation), and in the two
 //       regions above GSL's large-degree form is wrong and the recurrence in

@@ -1,6 +1,9 @@
 // L_n^a(x) for degrees beyond GSL's loop inside the oscillation,
-// n > 2^16, -1 < a <= 64, 0 < x <= 4N, N = n + (a + 1)/2: the regions in
-// order, each in time independent of the degree.
+// n > 2^16, 0 < x <= 4N, N = n + (a + 1)/2, and -1 < a <= 64 or
+// 16 a^2 <= n (laguerre_oscillation_parameter: a up to 1024 at 2^24, 11585
+// at INT_MAX): the regions in order, each in time independent of the degree.
+// (Beyond that bound the sign forms' phase error, about a^2/n, grows
+// towards a half-period, and the recurrence still answers.)
 //
 // Method.
 //   Tricomi's series holds (its majorant at most e^24, x up to about
@@ -10,7 +13,9 @@
 //       the envelope of L is e^(x/2) x^(-a/2 - 1/4) N^(a/2 - 1/4) / sqrt(pi)
 //       in size, above e^(x/2 - 65) for -1 < a <= 64, x <= 4N and n < 2^31,
 //       and at the series' end x/2 - 65 > 814 at every degree, far beyond
-//       e^709.78.
+//       e^709.78; for a > 64 its factor (N/x)^(a/2) is at least 2^-a, and
+//       a ln 2 <= 0.18 sqrt(n) stays below x/2 - 800 at the series' end
+//       (x ~ 43 N^(1/3)) at every degree.
 //   beyond, x <= 3N : only the sign is left to find (|L| is the envelope
 //       times |cos| of a phase, beyond the double range except within
 //       e^-100 of a zero).  The Bessel form of laguerre_bessel.cpp (the
@@ -29,7 +34,12 @@
 //       sign (|L| > e^(2N - 11 - 32 ln N) near 4N).
 // The sign forms are measured against the exact recurrence at n = 65537 to
 // 262145 (tests/data/laguerre.tsv, region sign); a sign can be wrong only
-// within the phase error of the leading form of a zero (see there).
+// within the phase error of the leading form of a zero (see there).  For
+// a > 64 they had the signs of the recurrence (mpmath, 256 and 320 bits) at
+// every one of 55 random points at n = 65537 for a = 96 to 512 and 21 at
+// n = 262145 for a = 256 to 1024, far beyond the bound 16 a^2 <= n taken;
+// Tricomi's series there was within 1.3e-14 of the local magnitude at its
+// finite values (a up to 192) and had the right signs beyond.
 #include <cmath>
 #include <numbers>
 
@@ -43,8 +53,6 @@
 namespace {
 
 constexpr double infinity = HUGE_VAL;
-// The largest parameter taken here (that of Tricomi's series).
-constexpr double largest_parameter = 64.0;
 // Beyond this argument Ai(-z) is taken from its expansion.
 constexpr long double airy_expansion_from = 40.0L;
 
@@ -77,7 +85,7 @@ namespace mathphys {
 
 bool laguerre_oscillation_applies(int n, double a, double x)
 {
-    return n > loop_degree_limit && x > 0.0 && a > -1.0 && a <= largest_parameter &&
+    return n > loop_degree_limit && x > 0.0 && laguerre_oscillation_parameter(n, a) &&
            static_cast<long double>(x) <=
                4.0L * static_cast<long double>(n) + 2.0L * static_cast<long double>(a) + 2.0L;
 }

@@ -3,7 +3,7 @@
 // convergent series of Bessel functions, whose cost does not grow with the
 // degree.
 //
-// Method, for n > 2^16, -1 < a <= 64, x > 0 (laguerre.cpp has taken
+// Method, for n > 2^16, x > 0, -1 < a <= 64 or 16 a^2 <= n (laguerre.cpp has taken
 // n x <= (a + 1)/4 before).  With N = n + (a + 1)/2, the function
 // f(x) = e^(-x/2) M(-n, a + 1, x) solves x f'' + (a + 1) f' + (N - x/4) f = 0,
 // and expanding it in the solutions x^k 0F1(; a + 1 + k; -N x) of the
@@ -26,10 +26,12 @@
 // M suggests: at ln M = 24 the sum was measured within 2e-15 of the local
 // magnitude (30 points at the edge against mpmath), at ln M <= 8 within
 // 2e-16.
-// J_(a+k)(w): for w > 1000 Debye's expansion in long double
-// (bessel_debye.h) gives J_a and J_(a+1), every order then below w/2, and the
+// J_(a+k)(w): for w > 1000 with every order a + k below w/2 (always so at
+// a <= 64), Debye's expansion in long double
+// (bessel_debye.h) gives J_a and J_(a+1), and the
 // recurrence J_(nu+1) = (2 nu / w) J_nu - J_(nu-1), neutral for nu < w, gives
-// the rest; for w <= 1000 GSL's J_nu at the two highest orders and the same
+// the rest; otherwise (w <= 1000, or w <= 2 (a + K + 1), some thousand
+// steps at most) GSL's J_nu at the two highest orders and the same
 // recurrence downwards, stable where nu > w (J is there the minimal
 // solution) and neutral below, at w rounded to double, w_d, and the sum moved
 // back to w by its derivative, sum B_k ((a + k)/w J_(a+k) - J_(a+k+1)).
@@ -49,9 +51,6 @@
 
 namespace {
 
-// The largest parameter taken here: a + max_terms + 1 stays below 500, so
-// that Debye's expansion holds for every order at w > 1000.
-constexpr double largest_parameter = 64.0;
 // The most terms the sum can need where ln M <= 24 (about 310), and a
 // margin.
 constexpr int max_terms = 400;
@@ -105,7 +104,7 @@ long double debye_J_pair(long double nu, long double w_hi, long double w_lo)
     return mathphys::debye_sum(nu, w_hi, c * cp + s * sp, s * cp - c * sp);
 }
 
-// J_(a+k)(w) for k = 0..top into J[], for -1 < a <= 64, 0 < w <= 1000 and
+// J_(a+k)(w) for k = 0..top into J[], for a > -1, 0 < w <= max(1000, 2 (a + top)) and
 // top <= max_terms + 1, by Miller's method: the recurrence
 // p_(nu-1) = (2 nu / w) p_nu - p_(nu+1) from p = 0, 1 at an order far enough
 // above both w and a + top (by 20 + 10 w^(1/3), where J has fallen below
@@ -169,7 +168,7 @@ namespace mathphys {
 
 bool laguerre_tricomi_applies(int n, double a, double x)
 {
-    if (!(n > loop_degree_limit && x > 0.0 && a > -1.0 && a <= largest_parameter))
+    if (!(n > loop_degree_limit && x > 0.0 && laguerre_oscillation_parameter(n, a)))
         return false;
     const long double N = static_cast<long double>(n) + (static_cast<long double>(a) + 1.0L) / 2.0L;
     const long double t2 = static_cast<long double>(x) / (4.0L * N);
@@ -209,7 +208,10 @@ double laguerre_tricomi(int n, double a, double x)
 
     // J[k] = J_(a+k)(w), k = 0..K+1.
     long double J[max_terms + 2] = {};
-    if (w > debye_from) {
+    // Debye's expansion for every order up to a + K + 1 (and the upward
+    // recurrence neutral there); always so at a <= 64, where
+    // a + max_terms + 1 < 500.
+    if (w > debye_from && 2.0L * (la + static_cast<long double>(K) + 1.0L) <= w) {
         J[0] = debye_J_pair(la, w, w_lo);
         J[1] = debye_J_pair(la + 1.0L, w, w_lo);
         for (int k = 1; k <= K; ++k)
