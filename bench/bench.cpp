@@ -471,7 +471,7 @@ void register_all()
                      {I(10000), I(1), X(0.3)}, 3);
     add_boundary_row("gsl_Pnm", "n = 2^17 + 1, m = 1, x = 0.3 (GSL's recurrence, 2^17 steps)",
                      {I((1 << 17) + 1), I(1), X(0.3)}, 3);
-    add_boundary_row("gsl_Pnm", "n = 10^4, m = 1, x = 1 - 2^-53 (Bessel form)",
+    add_boundary_row("gsl_Pnm", "n = 10^4, m = 1, x = 1 - 2^-53 (GSL's recurrence)",
                      {I(10000), I(1), X(0.9999999999999999)}, 3);
     add_boundary_row("gsl_Pnm", "n = 10^6, m = 1, x = 1 - 2^-53 (Bessel form)",
                      {I(1000000), I(1), X(0.9999999999999999)}, 3);

@@ -40,15 +40,13 @@
 //      Langer's form (legendre_ends.cpp).  (A random search of 3000 calls
 //      over degrees 2^10 to 2^30 found none beyond 2^17 steps slower than
 //      1.5 ms, that is, none that falls through to GSL.)
-//   5. Up to here, and for every x, GSL's results are kept.  Near x = +-1
-//      its recurrence loses digits with the square of the degree (measured
-//      against mpmath at 1 - |x| = 2^-53: 1e-11 of the value at n = 1000,
-//      1e-9 at 10^4, 1e-7 at 10^5), which is inaccurate but not wrong;
-//      from 1.2e-5 at 10^6 on it is plainly wrong, and those degrees are
-//      beyond 2^17 steps, in region 4.
-//   6. GSL's results are replaced by the scaled recurrence of
-//      legendre_scaled.cpp where GSL's double range fails, and kept as they
-//      are everywhere else:
+//   5. Up to 2^17 steps GSL answers, near x = +-1 too: there its recurrence
+//      loses digits with the square of the degree (measured against mpmath
+//      at 1 - |x| = 2^-53: 1e-11 of the value at n = 1000, 1e-9 at 10^4,
+//      1e-7 at 10^5), which is inaccurate but not wrong; from 1.2e-5 at 10^6
+//      on it is plainly wrong, and those degrees are beyond 2^17 steps, in
+//      region 4.  GSL's results are replaced only by the scaled recurrence
+//      of legendre_scaled.cpp, where GSL's double range fails:
 //       * GSL's product for P_m^m leaves the normal range on the way (near
 //         |x| = 1, where its first factors (2i - 1) sqrt(1 - x^2) are tiny):
 //         the digits lost there never come back, and P_3529^80 at

@@ -53,7 +53,8 @@
 //             sign is wrong only on that fraction of the points next to a
 //             zero.
 //
-// The same forms serve degrees from 2000 up (legendre.cpp, regions 4 and 5):
+// The same forms serve degrees beyond 2^17 steps of GSL's recurrence
+// (legendre.cpp, region 4):
 //   The Bessel form with Liouville's variable.  Beyond 1/t^2 + 1/3 the
 //       cosecant leaves G(t) = 1/sin^2 t - 1/t^2 - 1/3 = t^2/15 + ...; the
 //       variable zeta = t - a int_0^t G, a = mu^2 / (2 k^2), takes it into the
