@@ -91,38 +91,6 @@ inline std::vector<value> hostile_values()
     return all;
 }
 
-// Calls left out of the hostile cross product, the thread table and the
-// fuzz target because GSL's own algorithm takes time linear in a degree near
-// 2^31 there: they end, but each takes seconds.  These are known limits of
-// GSL, measured in the release build on x86-64 (one call each):
-//   gsl_Lna(n, a, x), n > 2^24, a and x finite: inside the oscillation of
-//       a > 64 with 16 a^2 > n, 1 <= x < 4n + 2a - 3, GSL's recurrence or the plug-in's own
-//       (0.11 s at n = 2^24, 3.0 to 7.6 s at n = 2^30, 13.5 s at INT_MAX);
-//       and below a = -1 with terms of both signs (x < 0 with a not an
-//       integer, x > 0 with a >= -n), where the series about 0 may not end
-//       soon and GSL's term-by-term sum or the recurrence answers.
-//       Everywhere else (x < 0 with a > -1, beyond the turning point, the
-//       band x ~ a of a huge parameter, x > 0 with a < -n, the oscillation
-//       of -1 < a <= 64 or 16 a^2 <= n) the answer takes microseconds (laguerre_outer.cpp,
-//       Tricomi's series, the Bessel and Airy forms), and those calls stay in.
-inline bool known_slow(const char *name, const std::vector<value> &args)
-{
-    constexpr long long huge = 1LL << 24;
-    if (std::strcmp(name, "gsl_Lna") == 0) {
-        const int n = IVAL(args[0]);
-        const double a = RVAL(args[1]);
-        const double x = RVAL(args[2]);
-        if (n <= huge || x == 0.0 || !std::isfinite(a) || !std::isfinite(x))
-            return false;
-        const double dn = n;
-        if (a > -1.0)
-            return a > 64.0 && 16.0 * a * a > dn && x >= 1.0 && x < 4.0 * dn + 2.0 * a - 3.0;
-        const bool one_sign = (x < 0.0 && a == std::floor(a) && a >= -dn) || (x > 0.0 && a < -dn);
-        return !one_sign;
-    }
-    return false;
-}
-
 } // namespace mptest
 
 #endif

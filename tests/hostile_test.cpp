@@ -56,14 +56,9 @@ TEST(Hostile, EveryCallReturnsAndPrintsNothing)
     output_capture out;
     for (const auto &e : roles()) {
         const mathphys_function f = function(e.name);
-        std::size_t skipped = 0;
         std::vector<std::pair<std::vector<value>, value>> results;
         out.begin();
         for (const auto &args : cross(pool, e.arity)) {
-            if (known_slow(e.name, args)) {
-                ++skipped;
-                continue;
-            }
             results.emplace_back(args, f(e.arity, args.data(), nullptr));
         }
         ASSERT_EQ(out.end(), 0) << e.name << " printed:\n" << out.text();
@@ -73,8 +68,6 @@ TEST(Hostile, EveryCallReturnsAndPrintsNothing)
             ASSERT_EQ(std::bit_cast<std::uint64_t>(r.v.cmplx_val.imag), 0u)
                 << describe(e.name, args);
         }
-        // The known limits stay a short, stated list, not much of the table.
-        EXPECT_LT(skipped * 5, results.size()) << e.name;
     }
 }
 

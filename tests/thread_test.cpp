@@ -62,8 +62,7 @@ std::vector<row> table()
                 args.push_back(l[rest % l.size()]);
                 rest /= l.size();
             }
-            if (!known_slow(e.name, args))
-                rows.push_back({function(e.name), fi, args});
+            rows.push_back({function(e.name), fi, args});
         }
     }
     return rows;

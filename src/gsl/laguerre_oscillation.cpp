@@ -56,27 +56,96 @@ constexpr double infinity = HUGE_VAL;
 // Beyond this argument Ai(-z) is taken from its expansion.
 constexpr long double airy_expansion_from = 40.0L;
 
+// The sign of Ai(-z), (2/3) z^(3/2) = theta >= 0: GSL's Ai for z <= 40 and,
+// above, the first two terms of its expansion,
+// sign(cos(theta - pi/4) + 5/(72 theta) sin(theta - pi/4)), with theta
+// reduced exactly by sincosl; 0 where GSL fails.
+int airy_sign(long double theta)
+{
+    const long double z = std::cbrt(1.5L * theta * 1.5L * theta);
+    if (z <= airy_expansion_from) {
+        gsl_sf_result ai;
+        if (gsl_sf_airy_Ai_e(-static_cast<double>(z), GSL_PREC_DOUBLE, &ai) != GSL_SUCCESS)
+            return 0;
+        return ai.val < 0.0 ? -1 : 1;
+    }
+    long double s = 0.0L;
+    long double c = 0.0L;
+    sincosl(theta - std::numbers::pi_v<long double> / 4.0L, &s, &c);
+    return c + (5.0L / (72.0L * theta)) * s < 0.0L ? -1 : 1;
+}
+
 // The sign of L_n^a(x) near the turning point, 3N < x <= 4N, as an infinity.
-double airy_sign(int n, double a, double x)
+double turning_point_sign(int n, double a, double x)
 {
     const long double N = static_cast<long double>(n) + (static_cast<long double>(a) + 1.0L) / 2.0L;
     const long double t = std::fmin(1.0L, static_cast<long double>(x) / (4.0L * N));
     const long double r = std::sqrt(t);
     const long double theta = 2.0L * N * (std::acos(r) - r * std::sqrt(1.0L - t));
-    const long double z = std::cbrt(1.5L * theta * 1.5L * theta);
-    double ai_sign = 1.0;
-    if (z <= airy_expansion_from) {
-        gsl_sf_result ai;
-        if (gsl_sf_airy_Ai_e(-static_cast<double>(z), GSL_PREC_DOUBLE, &ai) != GSL_SUCCESS)
-            return mathphys::laguerre_recurrence(n, a, x);
-        ai_sign = ai.val < 0.0 ? -1.0 : 1.0;
-    } else {
-        long double s = 0.0L;
-        long double c = 0.0L;
-        sincosl(theta - std::numbers::pi_v<long double> / 4.0L, &s, &c);
-        ai_sign = c + (5.0L / (72.0L * theta)) * s < 0.0L ? -1.0 : 1.0;
-    }
+    const int ai_sign = airy_sign(theta);
+    if (ai_sign == 0)
+        return mathphys::laguerre_recurrence(n, a, x);
     return (n % 2 == 0 ? ai_sign : -ai_sign) * infinity;
+}
+
+// asin(z) - z for 0 <= z < 1/2 by its series z^3/6 + 3 z^5/40 + ..., whose
+// terms fall at least fourfold: to the last bit of the difference, where
+// asinl(z) - z would keep only 2^-64 z of it.
+long double asin_excess(long double z)
+{
+    const long double z2 = z * z;
+    long double term = 0.5L * z * z2; // (2k)! / (4^k (k!)^2) z^(2k+1), k = 1
+    long double sum = 0.0L;
+    for (int k = 1; k < 64; ++k) {
+        const long double add = term / (2.0L * k + 1.0L);
+        sum += add;
+        if (add < 0x1p-66L * sum)
+            break;
+        term *= z2 * (2.0L * k + 1.0L) / (2.0L * k + 2.0L);
+    }
+    return sum;
+}
+
+// The sign of L_n^a(x) between and beyond the two turning points, as an
+// infinity (see Method).
+double two_turning_point_sign(int n, double a, double x)
+{
+    const long double la = a;
+    const long double lx = x;
+    const long double m = 2.0L * static_cast<long double>(n) + 1.0L;
+    // S = (q - p)/2, d = x - (p + q)/2; x - a is exact where x ~ a.
+    const long double S = std::sqrt(m * (m + 2.0L * la));
+    const long double d = (lx - la) - m;
+    const long double left = S + d;  // x - p
+    const long double right = S - d; // q - x
+    const bool odd = n % 2 != 0;
+    if (left <= 0.0L)
+        return infinity;
+    if (right <= 0.0L)
+        return odd ? -infinity : infinity;
+    const long double q = la + m + S;
+    const long double p = la * la / q; // p q = a^2, without the cancellation of a + m - S
+    const long double rp = std::sqrt(p);
+    const long double rq = std::sqrt(q);
+    const long double rx = std::sqrt(lx);
+    const long double R = std::sqrt(left * right);
+    const long double z = R / ((rp + rq) * rx);
+    // D = R/2 - a asin z, as R ((sqrt p + sqrt q) sqrt x - 2a) / (2 (sqrt p + sqrt q) sqrt x)
+    // with (sqrt p + sqrt q) sqrt x - 2a = (x - a) + R^2 / ((sqrt x + sqrt p)(sqrt x + sqrt q)),
+    // less a (asin z - z): each piece of the size of the phase, not of a.
+    const long double excess = z < 0.5L ? asin_excess(z) : std::asin(z) - z;
+    const long double gap = (lx - la) + R * R / ((rx + rp) * (rx + rq));
+    const long double D = R * gap / (2.0L * (rp + rq) * rx) - la * excess;
+    const long double phi_left = m * std::atan2(std::sqrt(left), std::sqrt(right)) + D;
+    const long double phi_right = m * std::atan2(std::sqrt(right), std::sqrt(left)) - D;
+    int sign = 0;
+    if (phi_left <= phi_right)
+        sign = airy_sign(std::fmax(phi_left, 0.0L));
+    else
+        sign = odd ? -airy_sign(std::fmax(phi_right, 0.0L)) : airy_sign(std::fmax(phi_right, 0.0L));
+    if (sign == 0)
+        return mathphys::laguerre_recurrence(n, a, x);
+    return sign * infinity;
 }
 
 } // namespace
@@ -85,7 +154,7 @@ namespace mathphys {
 
 bool laguerre_oscillation_applies(int n, double a, double x)
 {
-    return n > loop_degree_limit && x > 0.0 && laguerre_oscillation_parameter(n, a) &&
+    return n > loop_degree_limit && x > 0.0 && a > -1.0 &&
            static_cast<long double>(x) <=
                4.0L * static_cast<long double>(n) + 2.0L * static_cast<long double>(a) + 2.0L;
 }
@@ -94,10 +163,12 @@ double laguerre_oscillation(int n, double a, double x)
 {
     if (laguerre_tricomi_applies(n, a, x))
         return laguerre_tricomi(n, a, x);
+    if (!laguerre_oscillation_parameter(n, a))
+        return two_turning_point_sign(n, a, x);
     const long double N = static_cast<long double>(n) + (static_cast<long double>(a) + 1.0L) / 2.0L;
     if (static_cast<long double>(x) <= 3.0L * N)
         return laguerre_bessel(n, a, x);
-    return airy_sign(n, a, x);
+    return turning_point_sign(n, a, x);
 }
 
 } // namespace mathphys

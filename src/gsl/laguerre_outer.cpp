@@ -59,8 +59,11 @@
 //       relative rounding of a few 2^-64.  With terms of both signs
 //       (-n - 1 < a < -1 not an integer, or x > 0 with -n <= a <= -1) the
 //       sum is taken only where it ends within 2^14 terms and cancels less
-//       than 2^6-fold (an error below 2^14 2^-64 2^6 = 6e-14 of the value);
-//       elsewhere the caller's own path answers.  The same series answers
+//       than 2^6-fold (an error below 2^14 2^-64 2^6 = 6e-14 of the value).
+//   n > 2^16, a <= -1, the series above does not settle : outside the
+//       domain (a > -1) the polynomial's terms there have both signs and
+//       cancel; GSL's sum and the recurrence would take n steps (seconds at
+//       2^31) and cancel as much.  NaN, at once.  The same series answers
 //       at lower degrees too with a <= -1 where GSL's sum fails (its top term
 //       x^n / n! under- or overflows) and the recurrence, which cancels there
 //       (at n = 5, a = -3, x = 1e-120 it gave -3.3e-121 for -x^3/6, -0),
@@ -290,7 +293,16 @@ bool laguerre_outer(int n, double a, double x, double *value)
         *value = huge_band(n, a, x);
         return true;
     }
-    return laguerre_series_about_zero(n, a, x, value);
+    if (laguerre_series_about_zero(n, a, x, value))
+        return true;
+    if (a <= -1.0) {
+        // Outside the domain, terms of both signs that cancel: no form of
+        // bounded cost (GSL's sum and the recurrence take n steps and cancel
+        // as much).
+        *value = std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
+    return false;
 }
 
 } // namespace mathphys

@@ -58,6 +58,11 @@ constexpr int max_terms = 400;
 constexpr long double negligible = 0x1p-66L;
 // The argument of J from which Debye's expansion is taken.
 constexpr long double debye_from = 1000.0L;
+// Beyond laguerre_oscillation_parameter, the parameters up to which the
+// series is still taken: every finite value of L there lies within its
+// reach (above a ~ 215 none does at n > 2^16), and Miller's recurrence
+// below runs a few thousand steps at most.
+constexpr double tricomi_parameter = 256.0;
 
 // ln M, the logarithm of the majorant of the terms (see Method).
 long double ln_majorant(long double N, long double a, long double t)
@@ -168,7 +173,8 @@ namespace mathphys {
 
 bool laguerre_tricomi_applies(int n, double a, double x)
 {
-    if (!(n > loop_degree_limit && x > 0.0 && laguerre_oscillation_parameter(n, a)))
+    if (!(n > loop_degree_limit && x > 0.0 &&
+          (laguerre_oscillation_parameter(n, a) || (a > -1.0 && a <= tricomi_parameter))))
         return false;
     const long double N = static_cast<long double>(n) + (static_cast<long double>(a) + 1.0L) / 2.0L;
     const long double t2 = static_cast<long double>(x) / (4.0L * N);

@@ -373,7 +373,8 @@ bool legendre_bessel_form(int n, int m, double x, double *value)
     // value at t > t_B, and only the sign is needed.
     const long double t_B = std::sqrt(bessel_order_angle * nu) / dm;
     const long double s_B = std::sin(t_B);
-    if (t_B >= t || t_B > max_bessel_angle || nu * s_B >= 0.9L * dm ||
+    const long double mu_B = std::sqrt(dm * dm - 0.25L);
+    if (t_B >= t || t_B > max_bessel_angle || nu * s_B >= mu_B ||
         !bessel_log(n, m, std::cos(t_B), s_B, &ln_value, &sign))
         return false;
     if (ln_value + 0.5L * std::log(s_B) - std::log(nu) / 6.0L - overflow_margin <= GSL_LOG_DBL_MAX)
@@ -392,12 +393,17 @@ bool legendre_overflow_sign(int n, int m, double x, double *value)
     const long double s = std::sqrt((1.0L - z) * (1.0L + z));
     const long double nu = n + 0.5L;
     const long double dm = m;
-    if (z == 1.0L || z == 0.0L || nu * s < 2.0L * dm)
+    const long double mu = std::sqrt(dm * dm - 0.25L);
+    if (z == 1.0L || z == 0.0L || nu * s <= mu)
         return false;
     // Inside the oscillation the envelope of P_n^m is
     //     sqrt(2/pi) sqrt((n + m)!/(n - m)!) (nu^2 sin^2 t - mu^2)^(-1/4)
     // (Liouville-Green, within O(1/m) where nu sin t >= 2 m): at least
-    // sqrt((n + m)!/(n - m)!) / (e sqrt(nu)).
+    // sqrt((n + m)!/(n - m)!) / (e sqrt(nu)).  Nearer the turning point,
+    // mu < nu sin t < 2 m, the maxima of |w| only grow towards it (its
+    // frequency falls), and Airy's form there, whose first maximum
+    // 0.536 z^(1/4) is within 5% of the far envelope 1/sqrt(pi), keeps the
+    // same bound.
     int sign_of_gamma = 0;
     const long double ln_ratio = lgammal_r(static_cast<long double>(n) + dm + 1.0L,
                                            &sign_of_gamma) -

@@ -97,8 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     // A wrong count: half the time no array at all.
     const value *arg = (right_count || (c & 1) == 0) ? records.get() : nullptr;
-    if (valid && mptest::known_slow(e.name, std::vector<value>(arg, arg + n)))
-        return 0;
 
     const std::unique_ptr<char[]> opaque(new char[0]);
     const mathphys_function f = mptest::function(e.name);
