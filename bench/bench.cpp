@@ -445,6 +445,24 @@ void register_all()
                      lna(INT_MAX, 1e31, 1e31), 3);
     add_boundary_row("gsl_Lna", "n = 16549407, a = -DBL_MAX, x = 1 (a < -n: one sign)",
                      lna(16549407, -1.7976931348623157e308, 0.99999995562182775), 3);
+    // The oscillation of a > 64 with 16 a^2 > n beyond 2^16: Tricomi's
+    // series at its finite values, then the sign of the Airy form about the
+    // two turning points (GSL's recurrence or the plug-in's took n steps
+    // there: 0.11 s at 2^24, up to 16 s at INT_MAX).
+    add_boundary_row("gsl_Lna", "n = 262145, a = 150, x = 150 (Tricomi beyond the bound)",
+                     lna(262145, 150.0, 150.0), 3);
+    add_boundary_row("gsl_Lna", "n = 65537, a = 100, x = 5000 (two turning points)",
+                     lna(65537, 100.0, 5000.0), 3);
+    add_boundary_row("gsl_Lna", "n = 2^24, a = 2000, x = 3e7 (two turning points)",
+                     lna(1 << 24, 2000.0, 3e7), 3);
+    add_boundary_row("gsl_Lna", "n = 176723311, a = 310.19, x = 1e6 (two turning points)",
+                     lna(176723311, 310.1874526945432, 1e6), 3);
+    add_boundary_row("gsl_Lna", "n = 2^30, a = 10^5, x = 2 10^9 (two turning points)",
+                     lna(1 << 30, 1e5, 2e9), 3);
+    add_boundary_row("gsl_Lna", "n = 2^31 - 1, a = 10^12, x = 10^12 (two turning points, x ~ a)",
+                     lna(INT_MAX, 1e12, 1e12), 3);
+    add_boundary_row("gsl_Lna", "n = 2^31 - 1, a = -2.5, x = 1 (a < -1, cancelling: NaN)",
+                     lna(INT_MAX, -2.5, 1.0), 3);
 
     add_thread_row("Hn", "n = 100, x = 0.5", 100, 0.5);
     add_thread_row("C", "recurrence, x = 3.7", 3.7);
@@ -483,6 +501,8 @@ void register_all()
                      {I(1 << 24), I(1), X(0.9999999999999999)}, 3);
     add_boundary_row("gsl_Pnm", "n = 2^24, m = 1772, x = -0.77 (overflow, Langer's sign)",
                      {I(1 << 24), I(1772), X(-0.77)}, 3);
+    add_boundary_row("gsl_Pnm", "n = 5304609, m = 7110, x = -0.9999974 (near the turning point)",
+                     {I(5304609), I(7110), X(-0.99999737804697175)}, 3);
     add_boundary_row("gsl_Pnm", "n = 2^26, m = 3, x = -0.999999 (Bessel form)",
                      {I(67108864), I(3), X(-0.999999)}, 3);
     add_boundary_row("gsl_Pnm", "n = 2^30, m = 1, x = 0.3 (large-degree expansion)",

@@ -69,9 +69,13 @@ double lna(int n, double a, double x) { return real_of(call("gsl_Lna", {I(n), X(
 //              does not cancel), relative to the value (4e-16 measured), the
 //              turning-point bound and the band of a huge parameter (signed
 //              infinities, from the exact recurrence)
-//   tricomi  : n > 2^16, -1 < a <= 64 or 16 a^2 <= n, x > 0 where the majorant of
+//   tricomi  : n > 2^16, -1 < a <= 256 or 16 a^2 <= n, x > 0 where the majorant of
 //              Tricomi's series of Bessel functions stays below e^24
 //              (4.6e-14 measured at 1000 random points up to INT_MAX)
+//   turning  : a > 64 with 16 a^2 > n beyond the series inside the
+//              oscillation, where every value is beyond the double range:
+//              the infinity of the sign of the Airy form about the two
+//              turning points (the signs of the recurrence in mpmath)
 //   sign     : beyond the series up to the turning point 4N, where the
 //              value is beyond the double range except near its zeros:
 //              the infinity of the sign of the Bessel or Airy form (a
@@ -83,7 +87,7 @@ const std::map<std::string, double> budget = {{"sum", 1e-12},       {"large", 1e
                                               {"range", 1e-14},     {"zero", 1e-11},
                                               {"near_zero", 1e-12}, {"infinite", 0.0},
                                               {"outer", 1e-14},     {"tricomi", 1e-13},
-                                              {"sign", 0.0}};
+                                              {"sign", 0.0},        {"turning", 0.0}};
 
 TEST(Laguerre, AgreesWithTheReferenceTable)
 {
@@ -140,6 +144,29 @@ TEST(Laguerre, NaNParameterOrPointGivesNaN)
           call_case{20000000, -nan_, 1.0}}) {
         const double got = lna(c.n, c.a, c.x);
         EXPECT_TRUE(std::isnan(got)) << c.n << " " << c.a << " " << c.x << ": " << got;
+    }
+}
+
+// Below a = -1, outside the domain, and beyond degree 2^16, where the terms
+// of the polynomial have both signs and cancel (the series about 0 does not
+// settle), the answer is NaN at once, where GSL's sum or the recurrence ran
+// n steps (seconds at INT_MAX): either sign of x, integer and other a, a = -1
+// itself.  Degree 2^16 is still GSL's; a series that settles still answers,
+// and so does a > -1.
+TEST(Laguerre, OutsideTheDomainBeyondTheLoopCancellingTermsGiveNaN)
+{
+    struct call_case {
+        int n;
+        double a, x;
+        bool nan;
+    };
+    for (const call_case &c :
+         {call_case{65537, -2.5, 1.0, true}, call_case{100000, -3.0, 5.0, true},
+          call_case{100000, -1.0, 5.0, true}, call_case{16777217, -1.5, -3.0, true},
+          call_case{2147483647, -2.5, 1.0, true}, call_case{65536, -2.5, 1.0, false},
+          call_case{100000, -1.0, 1e-300, false}, call_case{100000, -0.999, 5.0, false}}) {
+        const double got = lna(c.n, c.a, c.x);
+        EXPECT_EQ(std::isnan(got), c.nan) << c.n << " " << c.a << " " << c.x << ": " << got;
     }
 }
 

@@ -16,6 +16,7 @@ either side (`neighbours`), which are evaluated only where the error against
 """
 
 import math
+import os
 import random
 import sys
 
@@ -529,6 +530,7 @@ def large_degree(s=1.0, path=None):
             rows[key].env = _table_env(refs, fn)
         rows[key].points.append(args)
         refs[(fn, args)] = (f, M)
+    laguerre_parameter_rows(L, rows, refs)
     out = []
     fns = ["Hn", "gsl_Pn", "gsl_Pnm", "gsl_Lna"]
     bands = [b[0] for b in L.BANDS]
@@ -538,6 +540,44 @@ def large_degree(s=1.0, path=None):
             reg.points = reg.points[::max(1, int(round(1 / s)))]
         out.append(reg)
     return out
+
+
+def laguerre_parameter_rows(L, rows, refs, path=None):
+    """Rows of gsl_Lna beyond degree 2^16 with a parameter a > 10, which the
+    large-degree table leaves out: the rows of Tricomi's series, of the sign
+    forms and of the two turning points in tests/data/laguerre.tsv
+    (tools/laguerre_reference.py: the recurrence in mpmath or exact fixed
+    point, Tricomi's series in mpmath), a value beyond the double range
+    standing for its sign."""
+    path = path or os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "tests",
+                                "data", "laguerre.tsv")
+    kinds = {"tricomi": "Tricomi's series", "sign": "sign forms beyond the series",
+             "turning": "sign forms beyond the series"}
+
+    def mp_of(v):
+        if math.isinf(v):
+            return L.HUGE if v > 0 else -L.HUGE
+        return L.mpf(v)
+
+    with open(path, encoding="utf-8") as fh:
+        for line in fh:
+            if line.startswith("#"):
+                continue
+            region, n, a, x, v, env = line.rstrip("\n").split("\t")
+            n, a, x, v, env = int(n), float(a), float(x), float(v), float(env)
+            if region not in kinds or n <= 1 << 16 or a <= 10:
+                continue
+            band = next(b[0] for b in L.BANDS if b[1] <= n <= b[2])
+            bound = "a > 64, 16a² > n" if a > 64 and 16 * a * a > n else "10 < a, a ≤ 64 or 16a² ≤ n"
+            label = band + ", " + bound + ", " + kinds[region] + " (laguerre.tsv)"
+            key = ("gsl_Lna", label)
+            if key not in rows:
+                rows[key] = Region("gsl_Lna", label, None, timed=True, cost=lambda *args: args[0])
+                rows[key].ref = _table_ref(refs, "gsl_Lna")
+                rows[key].env = _table_env(refs, "gsl_Lna")
+            args = (n, a, x)
+            rows[key].points.append(args)
+            refs[("gsl_Lna", args)] = (mp_of(v), abs(mp_of(v)) if math.isnan(env) else mp_of(env))
 
 
 def _table_ref(refs, fn):

@@ -22,8 +22,13 @@ The regions are those of the plug-in's gsl_Lna:
   parameter a > 2^20 where GSL scales its sum by a difference of ln Gamma
   range     values near and beyond the double range (GSL overflows)
   zero      x = 0 beyond GSL's product loop, n > 2^16, and its switch point
-  tricomi   n > 2^16, -1 < a <= 64 or 16 a^2 <= n, 0 < x up to about (144 N)^(1/3), where
+  tricomi   n > 2^16, -1 < a <= 256 or 16 a^2 <= n, 0 < x up to about (144 N)^(1/3), where
             Tricomi's series of Bessel functions answers
+  turning   n > 2^16, a > 64 with 16 a^2 > n inside the oscillation beyond
+            Tricomi's reach, where
+            the value is beyond the double range and its sign comes from the
+            Airy form about the two turning points (the sign of the
+            recurrence in mpmath at 256 and 320 bits)
   infinite  an infinite parameter or point
   outer     outside the oscillation beyond degree 2^16 (and the turning-point
             bound at any degree): x < 0, a <= -1, the band x ~ a of a huge a
@@ -54,8 +59,10 @@ precisions (160 and 320 bits beyond the cancellation), kept when both round
 to the same double; and, for the band x ~ a of a parameter beyond 2^100, the
 sign from the exact integer recurrence where the size is beyond 2^1100.
 
-Usage: /usr/bin/python3 tools/laguerre_reference.py [--outer | --parameter] [out.tsv]
-(--parameter appends the rows of parameter_rows to the file as it is.)
+Usage: /usr/bin/python3 tools/laguerre_reference.py [--outer | --parameter | --turning] [out.tsv]
+(--parameter appends the rows of parameter_rows to the file as it is;
+--turning replaces the rows of the region turning by those of turning_rows
+and appends the finite ones among them as rows of tricomi.)
 """
 
 import math
@@ -187,11 +194,14 @@ def tricomi_applies(n, a, x):
     -(a + 1)/2 ln(1 - t^2) + 2N (artanh t - t), at most 24."""
     N = n + (a + 1) / 2
     t = math.sqrt(x / (4 * N))
-    return (n > 1 << 16 and x > 0 and oscillation_parameter(n, a) and t < 0.5 and
+    return (n > 1 << 16 and x > 0 and (oscillation_parameter(n, a) or -1 < a <= TRICOMI_PARAMETER)
+            and t < 0.5 and
             -(a + 1) / 2 * math.log1p(-t * t) + 2 * N * (math.atanh(t) - t) <= 24.0)
 
 
 TRICOMI = "tricomi-series"
+# The plug-in takes Tricomi's series beyond oscillation_parameter up to this a.
+TRICOMI_PARAMETER = 256.0
 
 
 def binomial_at_zero(n, a):
@@ -554,6 +564,8 @@ def compute_row_or_none(item):
     try:
         if item[0] == "sign-mp":
             return sign_mp_row(item)
+        if item[0] == "turning-mp":
+            return turning_mp_row(item)
         return compute_row(item)
     except mpmath.libmp.NoConvergence:
         return None
@@ -591,6 +603,69 @@ def parameter_rows():
     return out
 
 
+def turning_mp_row(item):
+    """A row for a > 64 with 16 a^2 > n beyond 2^16, by laguerre_triple_mp at
+    256 and 320 bits (kept when both round L_(n-1), L_n, L_(n+1) to the same
+    doubles): the region turning where L_n lies beyond the double range (its
+    signed infinity), tricomi where it is finite (the plug-in's series
+    answers there)."""
+    _, n, a, x = item
+    t1 = laguerre_triple_mp(n, a, x, 256)
+    t2 = laguerre_triple_mp(n, a, x, 320)
+    if any(to_double_mpf(u) != to_double_mpf(v) for u, v in zip(t1, t2)):
+        return None
+    value, env = to_double_mpf(t2[1]), to_double_mpf(max(abs(v) for v in t2))
+    if math.isinf(value):
+        return ("turning", n, a, x, value, math.inf)
+    if math.isinf(env):
+        return None  # within e^-(ln|L| - 709) of a zero: no sign is promised
+    return ("tricomi", n, a, x, value, env)
+
+
+def turning_rows():
+    """Points for a > 64 with 16 a^2 > n beyond degree 2^16, where the
+    plug-in takes Tricomi's series up to a = 256 and beyond it the sign of
+    the Airy form about the two turning points p, q = 2N -+ S,
+    S^2 = (2n + 1)(2n + 2a + 1): at each of p and q within a few times
+    their Airy scale, below p, between them, in the band x ~ a, and within
+    the series' reach at its finite values (a just above the bound).  The
+    degrees are those the recurrence in mpmath reaches in seconds (2^16 + 1
+    to 2^20 + 1, a few at 2^22 + 1)."""
+    rng = random.Random(SEED + 2)
+    out = []
+    degrees = [65537] * 10 + [131073] * 6 + [262145] * 6 + [1048577] * 2 + [4194305]
+    for n in degrees:
+        lo = max(64.0, math.sqrt(n) / 4) * (1 + 1e-9)
+        for _ in range(8 if n < 1 << 20 else 3):
+            r = rng.random()
+            if r < 0.35:
+                a = lo * math.exp(rng.uniform(0, math.log(256 / lo))) if lo < 256 else lo * 1.5
+            elif r < 0.5:
+                a = rng.uniform(256.0, 300.0)
+            else:
+                a = math.exp(rng.uniform(math.log(lo), math.log(1e12)))
+            N = n + (a + 1) / 2
+            S = math.sqrt((2 * n + 1) * (2 * n + 2 * a + 1))
+            q = 2 * N + S
+            p = a * a / q
+            k = rng.random()
+            if k < 0.2:
+                x = p + rng.uniform(-4, 4) * max(p, 1.0) ** (1 / 3)
+            elif k < 0.4:
+                x = q + rng.uniform(-4, 4) * q ** (1 / 3)
+            elif k < 0.5:
+                x = p * rng.uniform(0.05, 0.95)
+            elif k < 0.6:
+                x = a + rng.uniform(-2, 2) * math.sqrt(n * a)
+            elif k < 0.75 and a <= 256:
+                x = math.exp(rng.uniform(math.log(max(1.0, p)), math.log(2000.0)))
+            else:
+                x = rng.uniform(p, q)
+            if 0 < x <= 4 * N:
+                out.append(("turning-mp", n, a, x))
+    return out
+
+
 def write(path, computed):
     with open(path, "w") as f:
         f.write("# region\tn\ta\tx\tvalue\tenvelope  (tools/laguerre_reference.py)\n")
@@ -605,11 +680,24 @@ def main():
     args = sys.argv[1:]
     only_outer = "--outer" in args
     only_parameter = "--parameter" in args
-    args = [a for a in args if a not in ("--outer", "--parameter")]
+    only_turning = "--turning" in args
+    args = [a for a in args if a not in ("--outer", "--parameter", "--turning")]
     path = args[0] if args else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "laguerre.tsv")
     series, recurrence, exact = outer_rows()
     with multiprocessing.Pool() as pool:
+        if only_turning:
+            with open(path) as f:
+                keep = [line for line in f if not line.startswith("#")
+                        and line.split("\t")[0] != "turning"]
+            added = [r for r in pool.map(compute_row_or_none, turning_rows(), chunksize=1)
+                     if r is not None]
+            with open(path, "w") as f:
+                f.write("# region\tn\ta\tx\tvalue\tenvelope  (tools/laguerre_reference.py)\n")
+                f.writelines(keep)
+                for region, n, a, x, v, env in added:
+                    f.write(f"{region}\t{n}\t{a!r}\t{x!r}\t{v!r}\t{env!r}\n")
+            return
         if only_parameter:
             keep = []
             with open(path) as f:
@@ -635,7 +723,9 @@ def main():
         else:
             kept = (pool.map(compute_row, rows(), chunksize=1) +
                     [r for r in pool.map(compute_row_or_none, parameter_rows(), chunksize=1)
-                     if r is not None and (r[0] != "sign" or math.isinf(r[4]))])
+                     if r is not None and (r[0] != "sign" or math.isinf(r[4]))] +
+                    [r for r in pool.map(compute_row_or_none, turning_rows(), chunksize=1)
+                     if r is not None])
         outer = (pool.map(series_row, series, chunksize=1) +
                  pool.map(compute_row, recurrence, chunksize=1) +
                  pool.map(exact_sign_row, exact, chunksize=1))

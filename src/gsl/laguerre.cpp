@@ -41,8 +41,8 @@
 //   n > 2^24, 0 < x < 1, a > -1 (beyond the region above) : inside GSL's
 //       large-degree region, where the recurrence in its place would take
 //       up to 17 s, a Bessel form of the polynomial (laguerre_bessel.cpp).
-//   n > 2^16, 0 < x <= 4n + 2a + 2, -1 < a <= 64 or 16 a^2 <= n (beyond
-//       the regions above) : GSL's recurrence, about 6 ns a step, passes 0.4 ms at
+//   n > 2^16, 0 < x <= 4n + 2a + 2, a > -1 (beyond the regions
+//       above) : GSL's recurrence, about 6 ns a step, passes 0.4 ms at
 //       n = 2^16 and loses digits (1.5e-7 of the value at n = 1283290,
 //       a = 4.01, x = 0.0028, 2e-8 in the oscillation), and in the two
 //       regions above GSL's large-degree form is wrong and the recurrence in
@@ -51,10 +51,13 @@
 //       functions J_(a+k)(2 sqrt(N x)), N = n + (a + 1)/2, as far as the
 //       majorant of its terms stays below e^24 (x ~ 1758 at n = 2^16, 56000
 //       at INT_MAX; every finite value lies there), within 5e-14 of the
-//       local magnitude against mpmath (laguerre_tricomi.cpp); beyond, where
-//       the value is beyond the double range except near its zeros, the
-//       infinity of the sign of the Bessel form up to x = 3N and of the Airy
-//       form through the turning point.
+//       local magnitude against mpmath (laguerre_tricomi.cpp), for
+//       -1 < a <= 256 or 16 a^2 <= n; beyond, where the value is beyond the
+//       double range except near its zeros, the infinity of the sign of the
+//       Bessel form up to x = 3N and of the Airy form through the turning
+//       point for -1 < a <= 64 or 16 a^2 <= n, and for larger a, where the
+//       Bessel form's phase drifts by about a^2/n, of the Airy form about
+//       the two turning points 2N -+ sqrt((2n + 1)(2n + 2a + 1)).
 // Elsewhere the result is GSL's, bit for bit.
 //
 // Outside the oscillation, before all of the above except the limits at an

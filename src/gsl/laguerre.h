@@ -47,29 +47,30 @@ double laguerre_bessel(int n, double a, double x);
 // L_n^a(0) times the rapidly falling series of the polynomial about 0.
 double laguerre_near_zero(int n, double a, double x);
 
-// The parameters for which Tricomi's series and the sign forms of the
-// oscillation are taken beyond GSL's loop: -1 < a <= 64, or 16 a^2 <= n (the
-// same bound at n = 2^16; a <= 1024 at 2^24, 11585 at INT_MAX), where the
-// phase error of the sign forms, of size a^2/n, stays below about 1/50 of
-// a half-period (laguerre_oscillation.cpp).
+// The parameters for which Tricomi's series and the Bessel and Airy sign
+// forms of the oscillation are taken beyond GSL's loop: -1 < a <= 64, or
+// 16 a^2 <= n (the same bound at n = 2^16; a <= 1024 at 2^24, 11585 at
+// INT_MAX), where the phase error of the Bessel form, of size a^2/n, stays
+// below about 1/50 of a half-period (laguerre_oscillation.cpp).
 inline bool laguerre_oscillation_parameter(int n, double a)
 {
     return a > -1.0 && (a <= 64.0 || 16.0 * a * a <= static_cast<double>(n));
 }
 
 // Where Tricomi's series of Bessel functions (laguerre_tricomi.cpp) answers:
-// n > loop_degree_limit, laguerre_oscillation_parameter(n, a), x > 0 where
-// the majorant of its terms stays below e^24.
+// n > loop_degree_limit, laguerre_oscillation_parameter(n, a) or
+// -1 < a <= 256, x > 0 where the majorant of its terms stays below e^24.
 bool laguerre_tricomi_applies(int n, double a, double x);
 
 // L_n^a(x) by that series, where laguerre_tricomi_applies(n, a, x).
 double laguerre_tricomi(int n, double a, double x);
 
 // Inside the oscillation beyond GSL's loop (laguerre_oscillation.cpp):
-// n > loop_degree_limit, laguerre_oscillation_parameter(n, a),
-// 0 < x <= 4n + 2a + 2; Tricomi's series
+// n > loop_degree_limit, a > -1, 0 < x <= 4n + 2a + 2; Tricomi's series
 // where it holds, beyond it the sign of the Bessel form or, near the turning
-// point, of the Airy form.
+// point, of the Airy form, and for a beyond
+// laguerre_oscillation_parameter(n, a) the sign of the Airy form about the
+// two turning points.
 bool laguerre_oscillation_applies(int n, double a, double x);
 double laguerre_oscillation(int n, double a, double x);
 

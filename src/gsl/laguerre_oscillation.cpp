@@ -1,45 +1,75 @@
 // L_n^a(x) for degrees beyond GSL's loop inside the oscillation,
-// n > 2^16, 0 < x <= 4N, N = n + (a + 1)/2, and -1 < a <= 64 or
-// 16 a^2 <= n (laguerre_oscillation_parameter: a up to 1024 at 2^24, 11585
-// at INT_MAX): the regions in order, each in time independent of the degree.
-// (Beyond that bound the sign forms' phase error, about a^2/n, grows
-// towards a half-period, and the recurrence still answers.)
+// n > 2^16, 0 < x <= 4N, N = n + (a + 1)/2, a > -1: the regions in order,
+// each in time independent of the degree and of a.
 //
 // Method.
-//   Tricomi's series holds (its majorant at most e^24, x up to about
-//       (288 sqrt(N))^(2/3), 1758 at n = 2^16, 56000 at INT_MAX) : the
-//       series of Bessel functions of laguerre_tricomi.cpp, within 5e-14 of
-//       the local magnitude.  Every finite value of the region lies here:
-//       the envelope of L is e^(x/2) x^(-a/2 - 1/4) N^(a/2 - 1/4) / sqrt(pi)
-//       in size, above e^(x/2 - 65) for -1 < a <= 64, x <= 4N and n < 2^31,
-//       and at the series' end x/2 - 65 > 814 at every degree, far beyond
-//       e^709.78; for a > 64 its factor (N/x)^(a/2) is at least 2^-a, and
+//   Tricomi's series holds (-1 < a <= 256 or 16 a^2 <= n, its majorant at
+//       most e^24, x up to about (288 sqrt(N))^(2/3), 1758 at n = 2^16,
+//       56000 at INT_MAX) : the series of Bessel functions of
+//       laguerre_tricomi.cpp, within 5e-14 of the local magnitude.  Every
+//       finite value of the whole region lies here: the envelope of L is
+//       e^(x/2) x^(-a/2 - 1/4) N^(a/2 - 1/4) / sqrt(pi) in size, above
+//       e^(x/2 - 65) for -1 < a <= 64, x <= 4N and n < 2^31, and at the
+//       series' end x/2 - 65 > 814 at every degree, far beyond e^709.78; for
+//       64 < a with 16 a^2 <= n its factor (N/x)^(a/2) is at least 2^-a, and
 //       a ln 2 <= 0.18 sqrt(n) stays below x/2 - 800 at the series' end
-//       (x ~ 43 N^(1/3)) at every degree.
-//   beyond, x <= 3N : only the sign is left to find (|L| is the envelope
+//       (x ~ 43 N^(1/3)) at every degree.  For a > 64 with 16 a^2 > n see the
+//       last region.
+//   -1 < a <= 64 or 16 a^2 <= n (laguerre_oscillation_parameter), beyond the
+//       series, x <= 3N : only the sign is left to find (|L| is the envelope
 //       times |cos| of a phase, beyond the double range except within
 //       e^-100 of a zero).  The Bessel form of laguerre_bessel.cpp (the
 //       Liouville transformation onto Bessel's equation of order a), whose
 //       phase 2N (phi + sin phi cos phi) is uniform in a up to a fixed
 //       fraction of the turning point: the infinity of the sign of its J_a,
 //       or near a zero, where its value is still finite, that value.
-//   3N < x <= 4N : the turning point, where the Bessel form fails (its
-//       factor 1/sqrt(cos phi) grows without bound).  The sign of the Airy
-//       form, L ~ (-1)^n (positive factor) Ai(-z), with
+//   the same parameters, 3N < x <= 4N : the turning point, where the Bessel
+//       form fails (its factor 1/sqrt(cos phi) grows without bound).  The
+//       sign of the Airy form, L ~ (-1)^n (positive factor) Ai(-z), with
 //       (2/3) z^(3/2) = theta = 2N (acos sqrt t - sqrt(t (1 - t))), t = x/(4N)
 //       (the same phase as the Bessel form's, theta = N pi - w): GSL's Ai for
 //       z <= 40 and, above, the first two terms of its expansion,
 //       sign(cos(theta - pi/4) + 5/(72 theta) sin(theta - pi/4)), with
 //       theta reduced exactly by sincosl.  The value is the infinity of that
 //       sign (|L| > e^(2N - 11 - 32 ln N) near 4N).
+//   a > 64 with 16 a^2 > n, beyond the series : the Bessel form's phase
+//       error, about a^2/n, would grow towards a half-period; the term
+//       (1 - a^2)/(4x^2) of the equation of u = e^(-x/2) x^((a+1)/2) L,
+//           u'' + (N/x + (1 - a^2)/(4x^2) - 1/4) u = 0,
+//       is kept whole instead.  With Langer's a^2 in place of a^2 - 1 the
+//       coefficient is (x - p)(q - x)/(4x^2), with turning points
+//       p, q = 2N -+ S, S^2 = (2n + 1)(2n + 2a + 1), p q = a^2, and u, which
+//       vanishes at 0 and at infinity, follows Ai(-z) from either turning
+//       point: L ~ (positive factor) Ai(-z_p) and ~ (-1)^n (positive
+//       factor) Ai(-z_q), (2/3) z^(3/2) the phase from p or to q,
+//           Phi_p(x) = (2n + 1) alpha + D,  Phi_q(x) = (2n + 1) (pi/2 - alpha) - D,
+//           alpha = atan2(sqrt(x - p), sqrt(q - x)),
+//           D = R/2 - a asin(R / ((sqrt p + sqrt q) sqrt x)),  R^2 = (x - p)(q - x),
+//       in closed form; Phi_p + Phi_q = (n + 1/2) pi exactly, so the two
+//       agree between p and q, and the nearer turning point's is taken.  D
+//       is formed so that no two terms of the size of a cancel (x - a is
+//       exact where x ~ a, and x - p = S + (x - a - 2n - 1) keeps its
+//       digits), so that the phase carries a few 2^-64 (n + sqrt(n a)) of
+//       rounding, below 2^-20 rad for a <= 2^100 (beyond, laguerre_outer.cpp
+//       has taken the band).  Left of p u has no zero (it is convex where
+//       the coefficient is negative, and starts at 0): +inf; right of q
+//       (-1)^n inf.  Every value here is beyond the double range except
+//       within e^-100 of a zero: the smallest envelope, at x ~ a, is e^833
+//       at a = 256, n = 2^16 + 44, and grows with a and n (the envelope of
+//       the first region with the normalisation Gamma(n + a + 1) / (pi n!),
+//       scanned over degrees 2^16 to 2^31, a from the bound to 10^12 a, and
+//       x from the series' end or p to q).
 // The sign forms are measured against the exact recurrence at n = 65537 to
 // 262145 (tests/data/laguerre.tsv, region sign); a sign can be wrong only
-// within the phase error of the leading form of a zero (see there).  For
-// a > 64 they had the signs of the recurrence (mpmath, 256 and 320 bits) at
-// every one of 55 random points at n = 65537 for a = 96 to 512 and 21 at
-// n = 262145 for a = 256 to 1024, far beyond the bound 16 a^2 <= n taken;
-// Tricomi's series there was within 1.3e-14 of the local magnitude at its
-// finite values (a up to 192) and had the right signs beyond.
+// within the phase error of the leading form of a zero (see there).
+// The Airy form about the two turning points had the signs of the
+// recurrence in mpmath (256 and 320 bits) at all 153 rows of the region
+// turning (n = 65537 to 4194305, a from the bound to 7e11; and at 700 more
+// random points of n = 65537 to 262145 checked the same way); its phase at
+// 24 true zeros (tools/laguerre_phase_error.py: n = 65537 and 262145,
+// a = 70 to 1e8, a fraction 0.02 to 0.97 of the way from p to q) was off by
+// at most 7e-5 rad, and by 1.5e-4 rad next to q: a sign can be wrong only
+// that near a zero, 5e-5 of the spacing pi of the zeros.
 #include <cmath>
 #include <numbers>
 

@@ -3,7 +3,7 @@
 // convergent series of Bessel functions, whose cost does not grow with the
 // degree.
 //
-// Method, for n > 2^16, x > 0, -1 < a <= 64 or 16 a^2 <= n (laguerre.cpp has taken
+// Method, for n > 2^16, x > 0, -1 < a <= 256 or 16 a^2 <= n (laguerre.cpp has taken
 // n x <= (a + 1)/4 before).  With N = n + (a + 1)/2, the function
 // f(x) = e^(-x/2) M(-n, a + 1, x) solves x f'' + (a + 1) f' + (N - x/4) f = 0,
 // and expanding it in the solutions x^k 0F1(; a + 1 + k; -N x) of the
