@@ -666,6 +666,19 @@ def turning_rows():
     return out
 
 
+def append(path, added, drop_region=None):
+    """Appends rows to the table at path, keeping its rows as they are except
+    those of drop_region, which the new rows replace."""
+    with open(path) as f:
+        keep = [line for line in f if not line.startswith("#")
+                and line.split("\t")[0] != drop_region]
+    with open(path, "w") as f:
+        f.write("# region\tn\ta\tx\tvalue\tenvelope  (tools/laguerre_reference.py)\n")
+        f.writelines(keep)
+        for region, n, a, x, v, env in added:
+            f.write(f"{region}\t{n}\t{a!r}\t{x!r}\t{v!r}\t{env!r}\n")
+
+
 def write(path, computed):
     with open(path, "w") as f:
         f.write("# region\tn\ta\tx\tvalue\tenvelope  (tools/laguerre_reference.py)\n")
@@ -687,28 +700,14 @@ def main():
     series, recurrence, exact = outer_rows()
     with multiprocessing.Pool() as pool:
         if only_turning:
-            with open(path) as f:
-                keep = [line for line in f if not line.startswith("#")
-                        and line.split("\t")[0] != "turning"]
             added = [r for r in pool.map(compute_row_or_none, turning_rows(), chunksize=1)
                      if r is not None]
-            with open(path, "w") as f:
-                f.write("# region\tn\ta\tx\tvalue\tenvelope  (tools/laguerre_reference.py)\n")
-                f.writelines(keep)
-                for region, n, a, x, v, env in added:
-                    f.write(f"{region}\t{n}\t{a!r}\t{x!r}\t{v!r}\t{env!r}\n")
+            append(path, added, drop_region="turning")
             return
         if only_parameter:
-            keep = []
-            with open(path) as f:
-                keep = [line for line in f if not line.startswith("#")]
             added = [r for r in pool.map(compute_row_or_none, parameter_rows(), chunksize=1)
                      if r is not None and (r[0] != "sign" or math.isinf(r[4]))]
-            with open(path, "w") as f:
-                f.write("# region\tn\ta\tx\tvalue\tenvelope  (tools/laguerre_reference.py)\n")
-                f.writelines(keep)
-                for region, n, a, x, v, env in added:
-                    f.write(f"{region}\t{n}\t{a!r}\t{x!r}\t{v!r}\t{env!r}\n")
+            append(path, added)
             return
         if only_outer:
             kept = []

@@ -70,6 +70,11 @@ enum class bessel_status { value, underflow, failed };
 // J_a'(w_d) (w - w_d) with J_a' = (a/w) J_a - J_(a+1), moves the value back
 // to w (the rounding would otherwise cost up to 2^-53 w of the phase,
 // 1.3e-13 of L at n = 2^24 + 1, a = -1/2, x = 1e-3, where J is small).
+// legendre_ends.cpp keeps its own J for integer orders m >= 1: GSL's Jn
+// there (its recurrence and phase, against which that file's errors were
+// measured), no negative orders and no underflow status; one function for
+// both would move one of the two sets of measured values, and the forms of
+// bounded cost added since (Tricomi's series, the Airy forms) need neither.
 bessel_status bessel_J(double a, long double w, long double *J)
 {
     if (w > debye_from && 2.0L * std::fabs(a) <= w) {

@@ -49,9 +49,11 @@
 //       agree between p and q, and the nearer turning point's is taken.  D
 //       is formed so that no two terms of the size of a cancel (x - a is
 //       exact where x ~ a, and x - p = S + (x - a - 2n - 1) keeps its
-//       digits), so that the phase carries a few 2^-64 (n + sqrt(n a)) of
-//       rounding, below 2^-20 rad for a <= 2^100 (beyond, laguerre_outer.cpp
-//       has taken the band).  Left of p u has no zero (it is convex where
+//       digits), so that the phase carries a few 2^-64 n of rounding: at
+//       most 1.8e-9 rad at INT_MAX and 2.4e-14 at 2^16 + 1, for a from 100
+//       to 1e31 (64 random points between p and q, the code's arithmetic
+//       against the same closed form in mpmath at 300 bits); beyond
+//       a = 2^100 laguerre_outer.cpp has taken the band.  Left of p u has no zero (it is convex where
 //       the coefficient is negative, and starts at 0): +inf; right of q
 //       (-1)^n inf.  Every value here is beyond the double range except
 //       within e^-100 of a zero: the smallest envelope, at x ~ a, is e^833
