@@ -516,7 +516,9 @@ def turning_zone_points():
     short of nu sin t = 2 m, where the envelope rule of legendre_ends.cpp
     answers, and before the turning point past the edge t_B of the Bessel
     form's reach ((m t_B)^2 = 4e-5 nu), where its rule from the value at t_B
-    answers; with the edge t_B itself within 10% short of t0.  Degrees from
+    answers; with the edge t_B itself within 10% short of t0; and inside
+    the oscillation past an edge t_B beyond t0, where only the envelope rule
+    answers.  Degrees from
     2^17 + m up to 2^20 (and the slow call that showed the gap, at
     5304609), orders from 5 to 30000 (and six from 5 to 50, whose values
     are finite: the Bessel form's), either sign of x.  Langer's sign is
@@ -525,7 +527,8 @@ def turning_zone_points():
     rng = random.Random(20260517)
     pts = [("gsl_Pnm", 5304609, 7110, -0.99999737804697175)]
     c = math.sqrt(4e-5)
-    kinds = ["envelope"] * 14 + ["finite"] * 6 + ["bessel edge"] * 10 + ["edge near t0"] * 8
+    kinds = (["envelope"] * 14 + ["finite"] * 6 + ["bessel edge"] * 10 + ["edge near t0"] * 8 +
+             ["past the edge"] * 10)
     for kind in kinds:
         while True:
             if kind in ("envelope", "finite"):
@@ -536,9 +539,13 @@ def turning_zone_points():
                 n = rng.randint(2 ** 17 + 2000, 2 ** 20)
                 lo = 1.3 * c ** 0.5 * (n + 0.5) ** 0.75  # t_B at most t0 / 1.7
                 m = int(math.exp(rng.uniform(math.log(lo), math.log(30000))))
-            else:
+            elif kind == "edge near t0":
                 n = rng.randint(2 ** 17 + 2000, 2 ** 20)
                 r = rng.uniform(0.9, 1.0)  # nu sin t_B / m
+                m = int(math.sqrt(c * (n + 0.5) ** 1.5 / r))
+            else:
+                n = rng.randint(2 ** 17 + 2000, 2 ** 20)
+                r = rng.uniform(1.0, 2.0)  # t_B / t0
                 m = int(math.sqrt(c * (n + 0.5) ** 1.5 / r))
             if n - m <= 2 ** 17 or n > 2 ** 20:
                 continue
@@ -550,11 +557,15 @@ def turning_zone_points():
                 st = (mu + (2 * m - mu) * rng.uniform(0.001, 1.0)) / nu
             elif kind == "bessel edge":
                 st = math.sin(t_B + (t0 - t_B) * rng.uniform(0.001, 0.999))
-            else:
+            elif kind == "edge near t0":
                 st = math.sin(t_B + (2 * t0 - t_B) * rng.uniform(0.001, 0.999))
+            else:
+                st = math.sin(t_B) + (2 * m / nu - math.sin(t_B)) * rng.uniform(0.001, 0.999)
             x = math.sqrt((1 - st) * (1 + st)) * rng.choice((-1, 1))
             s = math.sqrt((1 - abs(x)) * (1 + abs(x)))
-            if kind in ("envelope", "finite") and not mu < nu * s < 2 * m:
+            if kind in ("envelope", "finite", "past the edge") and not mu < nu * s < 2 * m:
+                continue
+            if kind == "past the edge" and not (t_B < math.atan2(s, abs(x)) and nu * math.sin(t_B) >= mu):
                 continue
             if kind in ("bessel edge", "edge near t0") and not (t_B < math.atan2(s, abs(x)) and nu * math.sin(t_B) < mu):
                 continue
