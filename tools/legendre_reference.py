@@ -518,10 +518,9 @@ def turning_zone_points():
     form's reach ((m t_B)^2 = 4e-5 nu), where its rule from the value at t_B
     answers; with the edge t_B itself within 10% short of t0; and inside
     the oscillation past an edge t_B beyond t0, where only the envelope rule
-    answers.  Degrees from
-    2^17 + m up to 2^20 (and the slow call that showed the gap, at
-    5304609), orders from 5 to 30000 (and six from 5 to 50, whose values
-    are finite: the Bessel form's), either sign of x.  Langer's sign is
+    answers.  Degrees from 2^17 + m up to 2^20 (and the slow call that
+    showed the gap, at 5304609), orders from 5 to 30000 (and six from 5 to
+    50, whose values are finite: the Bessel form's), either sign of x.  Langer's sign is
     measured within 0.2/m of its zeros in F: points within 1/m of one are
     left out."""
     rng = random.Random(20260517)
@@ -563,11 +562,12 @@ def turning_zone_points():
                 st = math.sin(t_B) + (2 * m / nu - math.sin(t_B)) * rng.uniform(0.001, 0.999)
             x = math.sqrt((1 - st) * (1 + st)) * rng.choice((-1, 1))
             s = math.sqrt((1 - abs(x)) * (1 + abs(x)))
+            past_edge = t_B < math.atan2(s, abs(x))
             if kind in ("envelope", "finite", "past the edge") and not mu < nu * s < 2 * m:
                 continue
-            if kind == "past the edge" and not (t_B < math.atan2(s, abs(x)) and nu * math.sin(t_B) >= mu):
+            if kind == "past the edge" and not (past_edge and nu * math.sin(t_B) >= mu):
                 continue
-            if kind in ("bessel edge", "edge near t0") and not (t_B < math.atan2(s, abs(x)) and nu * math.sin(t_B) < mu):
+            if kind in ("bessel edge", "edge near t0") and not (past_edge and nu * math.sin(t_B) < mu):
                 continue
             if kind == "edge near t0" and nu * math.sin(t_B) < 0.9 * m:
                 continue
