@@ -45,12 +45,21 @@ Every value is computed at 256 and at 384 bits; a row is written only when the
 two agree to 2^-200 of the magnitude.  The point set is fixed: running the
 script again writes the same file.
 
+Near the turning point beyond 2^17 steps of GSL's recurrence
+(turning_zone_points) the values come from the same recurrence in
+fixed-point integers (assoc_fixed), at 2^-256, 2^-512, ... until two runs in
+a row agree to 2^-200 of the magnitude.
+
 Usage: /usr/bin/python3 tools/legendre_reference.py [out.tsv]
+       /usr/bin/python3 tools/legendre_reference.py --turning-zone [out.tsv]
+           (only the rows of turning_zone_points, in place of the same
+           points' rows, at the end of the table)
 """
 
 import math
 import multiprocessing
 import os
+import random
 import sys
 
 import mpmath
@@ -420,18 +429,188 @@ def points():
         for x in [-1.0 + 2.0 ** -53, -1.0 + 2.0 ** -52, -0.99999999999999, -0.999999999999,
                   -0.9999999999]:
             pts.append(("gsl_Pn", n, 0, x))
+    # Near the turning point beyond 2^17 steps (the rules of
+    # legendre_ends.cpp from the envelope and from the Bessel form's edge).
+    pts.extend(turning_zone_points())
+    return pts
+
+
+def assoc_fixed(n, m, x, F):
+    """P_{n-1}^m, P_n^m, P_{n+1}^m at 0 < |x| < 1 for n - m >= 2, by the
+    recurrence of assoc for Q = P_l^m / P_m^m in fixed-point integers at
+    2^-F with a shared binary exponent (both carried values shifted down by
+    64 bits when the newer passes 2^(F + 64)): Q starts at 1 and grows while
+    the degree is below the turning point, so F bits of it stay correct up to
+    the rounding of each step; x is held exactly (F covers its lowest bit).
+    Some twenty times faster than assoc in mpf, which makes degrees up to
+    a few million affordable."""
+    assert n - m >= 2 and 0.0 < abs(x) < 1.0
+    X = int(mpf(x) * mpf(2) ** F)
+    assert mpf(X) == mpf(x) * mpf(2) ** F, "x not held exactly"
+    q0 = 1 << F
+    q1 = ((2 * m + 1) * X * q0) >> F
+    shift = 0
+    kept = {}
+    for ell in range(m + 2, n + 2):
+        q0, q1 = q1, ((2 * ell - 1) * ((X * q1) >> F) - (ell + m - 1) * q0) // (ell - m)
+        if ell >= n - 1:
+            kept[ell] = (q1, shift)
+        if q1.bit_length() > F + 64:
+            q0 >>= 64
+            q1 >>= 64
+            shift += 64
+    with mp.workprec(F + 64):
+        xm = mpf(x)
+        w = (1 - xm) * (1 + xm)
+        # P_m^m = (-1)^m (2m - 1)!! w^(m/2), through its logarithm
+        ln_mm = (mpmath.loggamma(2 * m + 1) - mpmath.loggamma(m + 1) - m * mpmath.log(2) +
+                 m * mpmath.log(w) / 2)
+        sign = -1 if m % 2 else 1
+
+        def value(ell):
+            q, e = kept[ell]
+            return sign * mpf(q) * mpmath.exp(ln_mm + (e - F) * mpmath.log(2))
+        return value(n - 1), value(n), value(n + 1)
+
+
+def evaluate_fixed(n, m, x):
+    """(P_n^m(x), its magnitude) by assoc_fixed at 2^-256, 2^-512, ... until
+    two runs in a row agree to 2^-200 of the magnitude; the magnitude as in
+    evaluate_recurrence (the neighbours in the degree brought to degree n)."""
+    F = 256
+    lo = assoc_fixed(n, m, x, F)
+    while True:
+        hi = assoc_fixed(n, m, x, 2 * F)
+        with mp.workprec(2 * F):
+            mag = max(abs(hi[1]), abs(hi[2]) * mpmath.sqrt(mpf(n + 1 - m) / (n + 1 + m)),
+                      abs(hi[0]) * mpmath.sqrt(mpf(n + m) / (n - m)))
+            if abs(lo[1] - hi[1]) <= mag * mpf(2) ** -200:
+                return +hi[1], mag
+        F *= 2
+        assert F <= 4096, (n, m, x)
+        lo = hi
+
+
+def langer_zero_distance(n, m, x):
+    """The distance in Langer's phase F (legendre_ends.cpp) from x to the
+    nearest zero of Langer's form of P_n^m, (2/3) |a_k|^(3/2) for the zeros
+    a_k of Ai; infinite before the turning point, where the form has none."""
+    with mp.workprec(128):
+        z = abs(mpf(x))
+        s = mpmath.sqrt((1 - z) * (1 + z))
+        nu = n + mpf(1) / 2
+        mu = mpmath.sqrt(mpf(m) ** 2 - mpf(1) / 4)
+        A2 = (nu * s - mu) * (nu * s + mu)
+        if A2 <= 0:
+            return math.inf
+        A = mpmath.sqrt(A2)
+        F = nu * mpmath.atan2(A, nu * z) - mu * mpmath.atan2(A, mu * z)
+        k = max(1, int(mpmath.nint((F + mp.pi / 4) / mp.pi)))
+        return float(min(abs(F - 2 * abs(mpmath.airyaizero(j)) ** 1.5 / 3)
+                         for j in range(max(1, k - 1), k + 2)))
+
+
+def turning_zone_points():
+    """Points beyond 2^17 steps of GSL's recurrence near the turning point
+    sin t0 = mu / nu (nu = n + 1/2, mu^2 = m^2 - 1/4): inside the oscillation
+    short of nu sin t = 2 m, where the envelope rule of legendre_ends.cpp
+    answers, and before the turning point past the edge t_B of the Bessel
+    form's reach ((m t_B)^2 = 4e-5 nu), where its rule from the value at t_B
+    answers; with the edge t_B itself within 10% short of t0; and inside
+    the oscillation past an edge t_B beyond t0, where only the envelope rule
+    answers.  Degrees from 2^17 + m up to 2^20 (and the slow call that
+    showed the gap, at 5304609), orders from 5 to 30000 (and six from 5 to
+    50, whose values are finite: the Bessel form's), either sign of x.  Langer's sign is
+    measured within 0.2/m of its zeros in F: points within 1/m of one are
+    left out."""
+    rng = random.Random(20260517)
+    pts = [("gsl_Pnm", 5304609, 7110, -0.99999737804697175)]
+    c = math.sqrt(4e-5)
+    kinds = (["envelope"] * 14 + ["finite"] * 6 + ["bessel edge"] * 10 + ["edge near t0"] * 8 +
+             ["past the edge"] * 10)
+    for kind in kinds:
+        while True:
+            if kind in ("envelope", "finite"):
+                top = 30000 if kind == "envelope" else 50
+                m = int(math.exp(rng.uniform(math.log(5), math.log(top))))
+                n = rng.randint(2 ** 17 + m + 1, 2 ** 20)
+            elif kind == "bessel edge":
+                n = rng.randint(2 ** 17 + 2000, 2 ** 20)
+                lo = 1.3 * c ** 0.5 * (n + 0.5) ** 0.75  # t_B at most t0 / 1.7
+                m = int(math.exp(rng.uniform(math.log(lo), math.log(30000))))
+            elif kind == "edge near t0":
+                n = rng.randint(2 ** 17 + 2000, 2 ** 20)
+                r = rng.uniform(0.9, 1.0)  # nu sin t_B / m
+                m = int(math.sqrt(c * (n + 0.5) ** 1.5 / r))
+            else:
+                n = rng.randint(2 ** 17 + 2000, 2 ** 20)
+                r = rng.uniform(1.0, 2.0)  # t_B / t0
+                m = int(math.sqrt(c * (n + 0.5) ** 1.5 / r))
+            if n - m <= 2 ** 17 or n > 2 ** 20:
+                continue
+            nu = n + 0.5
+            mu = math.sqrt(m * m - 0.25)
+            t0 = math.asin(mu / nu)
+            t_B = c * math.sqrt(nu) / m
+            if kind in ("envelope", "finite"):
+                st = (mu + (2 * m - mu) * rng.uniform(0.001, 1.0)) / nu
+            elif kind == "bessel edge":
+                st = math.sin(t_B + (t0 - t_B) * rng.uniform(0.001, 0.999))
+            elif kind == "edge near t0":
+                st = math.sin(t_B + (2 * t0 - t_B) * rng.uniform(0.001, 0.999))
+            else:
+                st = math.sin(t_B) + (2 * m / nu - math.sin(t_B)) * rng.uniform(0.001, 0.999)
+            x = math.sqrt((1 - st) * (1 + st)) * rng.choice((-1, 1))
+            s = math.sqrt((1 - abs(x)) * (1 + abs(x)))
+            past_edge = t_B < math.atan2(s, abs(x))
+            if kind in ("envelope", "finite", "past the edge") and not mu < nu * s < 2 * m:
+                continue
+            if kind == "past the edge" and not (past_edge and nu * math.sin(t_B) >= mu):
+                continue
+            if kind in ("bessel edge", "edge near t0") and not (past_edge and nu * math.sin(t_B) < mu):
+                continue
+            if kind == "edge near t0" and nu * math.sin(t_B) < 0.9 * m:
+                continue
+            if langer_zero_distance(n, m, x) < 1.0 / m:
+                continue
+            pts.append(("gsl_Pnm", n, m, x))
+            break
     return pts
 
 
 def row(point):
     kind, n, m, x = point
-    v, mag = evaluate(kind, n, m, x)
+    if point in TURNING_ZONE:
+        v, mag = evaluate_fixed(n, m, x)
+    else:
+        v, mag = evaluate(kind, n, m, x)
     return "%s\t%d\t%d\t%r\t%r\t%r" % (kind, n, m, x, to_double(v), clip(mag))
 
 
+TURNING_ZONE = set(turning_zone_points())
+
+
+def append_rows(out, pts):
+    """Computes only pts and writes their rows in place of any rows of the
+    same points, at the end of the table (where a full run puts them)."""
+    with multiprocessing.Pool() as pool:
+        rows = pool.map(row, pts, chunksize=1)
+    keys = {"%s\t%d\t%d\t%r" % p for p in pts}
+    with open(out) as f:
+        kept = [line for line in f if "\t".join(line.split("\t")[:4]) not in keys]
+    with open(out, "w") as f:
+        f.writelines(kept)
+        for r in rows:
+            f.write(r + "\n")
+
+
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    out = args[0] if args else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "legendre.tsv")
+    if "--turning-zone" in sys.argv:
+        append_rows(out, turning_zone_points())
+        return
     check_large_degree()
     with multiprocessing.Pool() as pool:
         rows = pool.map(row, points(), chunksize=1)

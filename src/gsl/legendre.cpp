@@ -35,11 +35,19 @@
 //      inside the oscillation (nu sin t >= 2 m) the recurrence in the order
 //      from the largest order the Bessel form reaches (at most 2^16 steps);
 //      and where none of these holds, inside the oscillation and with an
-//      envelope beyond the double range, or past the turning point from a
-//      Bessel value beyond it, the infinity of the sign from the zeros of
-//      Langer's form (legendre_ends.cpp).  (A random search of 3000 calls
-//      over degrees 2^10 to 2^30 found none beyond 2^17 steps slower than
-//      1.5 ms, that is, none that falls through to GSL.)
+//      envelope beyond the double range, or past the edge t_B of the Bessel
+//      form's reach where t_B lies before the turning point and the value
+//      there is beyond it, the infinity of the sign from the zeros of
+//      Langer's form (legendre_ends.cpp).  (Random searches found no call
+//      beyond 2^17 steps slower than 1 ms, that is, none that falls through
+//      to the recurrence in the degree: `make time-search` with seeds 11 to
+//      14, 4 10^5 calls each, a quarter of them gsl_Pnm, and 1.4 10^7
+//      calls of gsl_Pnm through dlopen drawn near +-1, near the turning
+//      point, near nu sin t = 2 m and near the Bessel form's edge, n from
+//      2^17 to 2^30 and m up to n; the slowest, 0.6 ms, runs the recurrence
+//      in the order over 6 10^4 of its at most 2^16 steps.  The same draws met 292 such
+//      calls, of up to 10 s, before the envelope rule reached the turning
+//      point.)
 //   5. Up to 2^17 steps GSL answers, near x = +-1 too: there its recurrence
 //      loses digits with the square of the degree (measured against mpmath
 //      at 1 - |x| = 2^-53: 1e-11 of the value at n = 1000, 1e-9 at 10^4,
