@@ -159,7 +159,10 @@ class Workspace:
             if os.path.isfile(dst) and open(src, "rb").read() == open(dst, "rb").read():
                 continue  # unchanged: keep its time stamp, so nothing rebuilds
             os.makedirs(os.path.dirname(dst), exist_ok=True)
-            shutil.copy2(src, dst)
+            # A fresh time stamp: a copy left mutated by an interrupted run
+            # is older than its objects, and copy2's original time stamp
+            # would leave them in place.
+            shutil.copy(src, dst)
         code, out = run(["cmake", "-S", self.src, "-B", self.build, "-DCMAKE_BUILD_TYPE=Release",
                          "-DMATHPHYS_WERROR=OFF"], self.dir, 600)
         if code != 0:
