@@ -455,8 +455,8 @@ void register_all()
                      lna(65537, 100.0, 5000.0), 3);
     add_boundary_row("gsl_Lna", "n = 2^24, a = 2000, x = 3e7 (two turning points)",
                      lna(1 << 24, 2000.0, 3e7), 3);
-    add_boundary_row("gsl_Lna", "n = 176723311, a = 310.19, x = 1e6 (two turning points)",
-                     lna(176723311, 310.1874526945432, 1e6), 3);
+    add_boundary_row("gsl_Lna", "n = 176723311, a = 5000, x = 1e6 (two turning points)",
+                     lna(176723311, 5000.0, 1e6), 3);
     add_boundary_row("gsl_Lna", "n = 2^30, a = 10^5, x = 2 10^9 (two turning points)",
                      lna(1 << 30, 1e5, 2e9), 3);
     add_boundary_row("gsl_Lna", "n = 2^31 - 1, a = 10^12, x = 10^12 (two turning points, x ~ a)",

@@ -150,23 +150,42 @@ TEST(Laguerre, NaNParameterOrPointGivesNaN)
 // Below a = -1, outside the domain, and beyond degree 2^16, where the terms
 // of the polynomial have both signs and cancel (the series about 0 does not
 // settle), the answer is NaN at once, where GSL's sum or the recurrence ran
-// n steps (seconds at INT_MAX): either sign of x, integer and other a, a = -1
+// n steps (seconds at INT_MAX): x > 0 with integer and other a, a = -1
 // itself.  Degree 2^16 is still GSL's; a series that settles still answers,
-// and so does a > -1.
+// and so does a > -1.  At x < 0 the terms from the last change of sign of
+// a + k + 1 on have one sign, and where their sum passes the double range
+// the value is that infinity (L_(2^20)^(-5/2)(-51): its 2^14th ratio is
+// 0.2, and the sum passes e^760 long before).
 TEST(Laguerre, OutsideTheDomainBeyondTheLoopCancellingTermsGiveNaN)
 {
+    enum class want { nan, plus_infinity, finite };
     struct call_case {
         int n;
         double a, x;
-        bool nan;
+        want kind;
     };
     for (const call_case &c :
-         {call_case{65537, -2.5, 1.0, true}, call_case{100000, -3.0, 5.0, true},
-          call_case{100000, -1.0, 5.0, true}, call_case{16777217, -1.5, -3.0, true},
-          call_case{2147483647, -2.5, 1.0, true}, call_case{65536, -2.5, 1.0, false},
-          call_case{100000, -1.0, 1e-300, false}, call_case{100000, -0.999, 5.0, false}}) {
+         {call_case{65537, -2.5, 1.0, want::nan}, call_case{100000, -3.0, 5.0, want::nan},
+          call_case{100000, -1.0, 5.0, want::nan}, call_case{2147483647, -2.5, 1.0, want::nan},
+          call_case{65536, -2.5, 1.0, want::finite}, call_case{100000, -1.0, 1e-300, want::finite},
+          call_case{100000, -0.999, 5.0, want::finite},
+          call_case{16777217, -1.5, -3.0, want::plus_infinity},
+          call_case{1048576, -2.5, -51.0, want::plus_infinity},
+          call_case{2147483647, -2.5, -1.0, want::plus_infinity}}) {
         const double got = lna(c.n, c.a, c.x);
-        EXPECT_EQ(std::isnan(got), c.nan) << c.n << " " << c.a << " " << c.x << ": " << got;
+        const std::string where =
+            std::to_string(c.n) + " " + std::to_string(c.a) + " " + std::to_string(c.x);
+        switch (c.kind) {
+        case want::nan:
+            EXPECT_TRUE(std::isnan(got)) << where << ": " << got;
+            break;
+        case want::plus_infinity:
+            EXPECT_TRUE(same_bits(got, inf)) << where << ": " << got;
+            break;
+        case want::finite:
+            EXPECT_TRUE(std::isfinite(got)) << where << ": " << got;
+            break;
+        }
     }
 }
 

@@ -201,12 +201,12 @@ bool laguerre_series_about_zero(int n, double a, double x, double *value)
     } else {
         ln_first = ln_binomial(dn, la, &negative);
     }
-    // With terms of both signs the sum must end within series_terms terms;
-    // past the last change of sign of a + k + 1 (a >= -n) the ratios fall
-    // with k, so a ratio still at least 1/2 at the last term the loop would
-    // take means it cannot end (at n = INT_MAX, a = -2.5, x = 1 the loop
-    // would take 0.6 ms to find that out).
-    if (!one_sign && n - k0 > series_terms && la + dn >= 0.0L) {
+    // With terms of both signs at x > 0 the sum must end within
+    // series_terms terms; past the last change of sign of a + k + 1
+    // (a >= -n) the ratios fall with k, so a ratio still at least 1/2 at the
+    // last term the loop would take means it cannot end (at n = INT_MAX,
+    // a = -2.5, x = 1 the loop would take 0.6 ms to find that out).
+    if (!one_sign && x > 0.0 && n - k0 > series_terms && la + dn >= 0.0L) {
         const long double K = static_cast<long double>(k0) + series_terms;
         const long double last_ratio = ((dn - K) * std::fabs(mx)) / ((K + 1.0L) * (la + K + 1.0L));
         if (la + K + 1.0L > 0.0L && last_ratio >= 0.5L)
@@ -229,6 +229,14 @@ bool laguerre_series_about_zero(int n, double a, double x, double *value)
         sum += term;
         if (one_sign && sum > overflow_sum) {
             *value = signed_infinity(negative);
+            return true;
+        }
+        // x < 0 past the last change of sign of a + k + 1: every later ratio
+        // is positive, every later term has this one's sign, and a sum of
+        // that sign only grows.
+        if (!one_sign && x < 0.0 && la + dk + 1.0L > 0.0L && (term > 0.0L) == (sum > 0.0L) &&
+            std::fabs(sum) > overflow_sum) {
+            *value = signed_infinity(negative != (sum < 0.0L));
             return true;
         }
         largest = std::fmax(largest, std::fabs(term));
