@@ -45,6 +45,82 @@ constexpr long double negligible_term = 0x1p-66L;
 // ln of the least subnormal, below which the value rounds to zero.
 constexpr long double ln_least_subnormal = -745.2L;
 
+// A number carried as the unevaluated sum hi + lo of two long doubles.
+struct twofold {
+    long double hi;
+    long double lo;
+};
+
+// a + b as hi + lo exactly, for |a| >= |b| or a = 0 (Dekker's fast sum).
+twofold quick_sum(long double a, long double b)
+{
+    const long double hi = a + b;
+    return {hi, b - (hi - a)};
+}
+
+// a * b as hi + lo exactly, by Veltkamp's split of each factor into halves
+// of 32 bits (Dekker's product: the four partial products are exact in 64
+// bits).  A tenth of the time of glibc's fmal on x87 long double, which
+// goes through the floating-point environment.
+twofold exact_product(long double a, long double b)
+{
+    constexpr long double split = 0x1p32L + 1.0L;
+    const long double ta = split * a;
+    const long double a_hi = ta - (ta - a);
+    const long double a_lo = a - a_hi;
+    const long double tb = split * b;
+    const long double b_hi = tb - (tb - b);
+    const long double b_lo = b - b_hi;
+    const long double hi = a * b;
+    return {hi, (((a_hi * b_hi - hi) + a_hi * b_lo) + a_lo * b_hi) + a_lo * b_lo};
+}
+
+// sin h for 0 < h <= pi/4, to about 2^-122 relative, by Taylor's series
+//     sin h = h (1 - h^2/(2 3) (1 - h^2/(4 5) (1 - ... (1 - h^2/(30 31))))),
+// nested in twofold arithmetic (the first omitted term, h^32 / 33!, is below
+// 2^-134 at h = pi/4; each step's rounding is about 2^-125).
+twofold sine_twofold(long double h)
+{
+    const twofold h2 = exact_product(h, h);
+    twofold q = {1.0L, 0.0L};
+    for (int j = 15; j >= 1; --j) {
+        // q <- 1 - h^2 q / (2j (2j + 1)), the divisor exact.
+        const twofold p = exact_product(h2.hi, q.hi);
+        const long double p_lo = p.lo + (h2.hi * q.lo + h2.lo * q.hi);
+        const auto d = static_cast<long double>((2 * j) * (2 * j + 1));
+        const long double r_hi = p.hi / d;
+        const twofold back = exact_product(r_hi, d);
+        const long double r_lo = (((p.hi - back.hi) - back.lo) + p_lo) / d;
+        const long double one_minus = 1.0L - r_hi; // exact: r_hi <= 1/6
+        q = quick_sum(one_minus, ((1.0L - one_minus) - r_hi) - r_lo);
+    }
+    const twofold v = exact_product(h, q.hi);
+    return quick_sum(v.hi, v.lo + h * q.lo);
+}
+
+// t = acos z for 0 <= z < 1 as hi + lo, to about 2^-118 relative (the
+// phase (n + 1/2) t at n = 2^31 then to 2^-86): t = 2 asin y with
+// y = sqrt((1 - z)/2), the sum 1 - z and the root each as a twofold with
+// their exact errors, then one Newton step for sin(t/2) = y from the long
+// double acos z, with the sine in twofold arithmetic (the step squares the
+// start's error of about 2^-64).
+twofold arc_cosine(long double z)
+{
+    const long double w_hi = 1.0L - z;
+    const long double w_lo = (1.0L - w_hi) - z; // exact, 1 >= z
+    const long double v_hi = 0.5L * w_hi;       // (1 - z)/2, exactly halved
+    const long double v_lo = 0.5L * w_lo;
+    const long double y_hi = std::sqrt(v_hi);
+    const twofold square = exact_product(y_hi, y_hi);
+    const long double y_lo = (((v_hi - square.hi) - square.lo) + v_lo) / (2.0L * y_hi);
+    const long double t0 = std::acos(z);
+    const long double h = 0.5L * t0;
+    const twofold sh = sine_twofold(h);
+    // sin(h + e) = y: e = (y - sin h) / cos h to second order in e.
+    const long double residual = (y_hi - sh.hi) + (y_lo - sh.lo);
+    return {t0, 2.0L * residual / std::cos(h)};
+}
+
 } // namespace
 
 namespace mathphys {
@@ -66,12 +142,19 @@ bool legendre_large_degree(int n, int m, double x, double *value)
     const long double dm = m;
     if (2.0L * dn * s < 8.0L * (dm * dm + 1600.0L))
         return false;
-    const long double t = std::acos(z);
-    // cos and sin of phi_0 = (n + 1/2) t + (2m - 1) pi/4.
-    const long double alpha = (dn + 0.5L) * t;
+    const twofold t = arc_cosine(z);
+    // cos and sin of phi_0 = (n + 1/2) t + (2m - 1) pi/4: alpha = (n + 1/2) t
+    // as hi + lo, sincosl's exact reduction of hi, turned by lo (below 2^-31,
+    // so that its square is negligible).
+    const long double nh = dn + 0.5L; // exact
+    const twofold alpha_hi = exact_product(nh, t.hi);
+    const twofold alpha = quick_sum(alpha_hi.hi, alpha_hi.lo + nh * t.lo);
     const long double beta = static_cast<long double>((2 * (m % 8) + 7) % 8) * pi_4;
-    const long double ca = std::cos(alpha);
-    const long double sa = std::sin(alpha);
+    long double sx = 0.0L;
+    long double cx = 0.0L;
+    sincosl(alpha.hi, &sx, &cx);
+    const long double ca = cx - sx * alpha.lo;
+    const long double sa = sx + cx * alpha.lo;
     const long double cb = std::cos(beta);
     const long double sb = std::sin(beta);
     long double c = ca * cb - sa * sb;
