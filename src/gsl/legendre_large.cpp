@@ -25,17 +25,21 @@
 #include "legendre_large.h"
 
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include <gsl/gsl_machine.h>
 
 namespace {
 
-// ln 2 and ln sqrt(pi) rounded to long double, and pi/4 (the correctly
-// rounded pi, divided exactly by 4).
+// ln 2 and ln sqrt(pi) rounded to long double.
 constexpr long double ln2 = 0x1.62e42fefa39ef358p-1L;
 constexpr long double ln_sqrt_pi = 0x1.250d048e7a1bd0bep-1L;
-constexpr long double pi_4 = std::numbers::pi_v<long double> / 4.0L;
+
+// cos(k pi/4) for k = 0 to 7, sqrt(1/2) rounded to long double.
+constexpr long double half_root2 = std::numbers::sqrt2_v<long double> / 2.0L;
+constexpr long double eighth_turn_cosine[] = {1.0L,  half_root2,  0.0L, -half_root2,
+                                              -1.0L, -half_root2, 0.0L, half_root2};
 
 // Terms of the expansion: at most this many, stopping once |u_k| is below
 // 2^-66 (the largest u_k is u_0 = 1).
@@ -75,31 +79,51 @@ twofold exact_product(long double a, long double b)
     return {hi, (((a_hi * b_hi - hi) + a_hi * b_lo) + a_lo * b_hi) + a_lo * b_lo};
 }
 
-// sin h for 0 < h <= pi/4, to about 2^-122 relative, by Taylor's series
-//     sin h = h (1 - h^2/(2 3) (1 - h^2/(4 5) (1 - ... (1 - h^2/(30 31))))),
-// nested in twofold arithmetic (the first omitted term, h^32 / 33!, is below
-// 2^-134 at h = pi/4; each step's rounding is about 2^-125).
+// The coefficients (-1)^k / (2k + 1)! of sin h / h in powers of u = h^2
+// (mpmath at 400 bits, rounded to long double): k = 0 to 6 as hi + lo,
+// k = 7 to 14 in long double.
+constexpr twofold sine_twofold_coefficient[] = {
+    {1.0L, 0.0L},
+    {-0xaaaaaaaaaaaaaaabp-66L, 0xaaaaaaaaaaaaaaabp-131L},
+    {0x8888888888888889p-70L, -0xeeeeeeeeeeeeeeefp-135L},
+    {-0xd00d00d00d00d00dp-76L, -0xd00d00d00d00d00dp-148L},
+    {0xb8ef1d2ab6399c7dp-82L, 0xac1c88e500171de4p-147L},
+    {-0xd7322b3faa271c7fp-89L, -0xe8fc9706fb8e3c40p-155L},
+    {0xb092309d43684be5p-96L, 0xe0cc748ebda134edp-163L},
+};
+constexpr long double sine_coefficient[] = {
+    -0xd73f9f399dc0f88fp-104L, 0xca963b81856a5359p-112L, -0x97a4da340a0ab926p-120L,
+    0xb8dc77b6e7ab8c5fp-129L,  -0xbb0da098b1c0ceccp-138L, 0x9f9e66e8b2fd46a7p-147L,
+    -0xe8d58e16e6751905p-157L, 0x92cfcc5a1ac56bd6p-166L,
+};
+
+// sin h for 0 < h <= pi/4, to about 2^-108 relative, by Taylor's series
+// sin h = h sum_k (-1)^k u^k / (2k + 1)!, u = h^2, nested (the first omitted
+// term, u^15 / 31!, is 2^-123 of the sum at h = pi/4).  The terms from
+// k = 7 on are below 2^-45 of the sum: nested in long double, their
+// rounding is about 2^-109; the outer seven in twofold arithmetic, each step
+// about 2^-125.  No division (a nesting that divides by (2k)(2k + 1) at
+// each step took three times as long).
 twofold sine_twofold(long double h)
 {
-    const twofold h2 = exact_product(h, h);
-    twofold q = {1.0L, 0.0L};
-    for (int j = 15; j >= 1; --j) {
-        // q <- 1 - h^2 q / (2j (2j + 1)), the divisor exact.
-        const twofold p = exact_product(h2.hi, q.hi);
-        const long double p_lo = p.lo + (h2.hi * q.lo + h2.lo * q.hi);
-        const auto d = static_cast<long double>((2 * j) * (2 * j + 1));
-        const long double r_hi = p.hi / d;
-        const twofold back = exact_product(r_hi, d);
-        const long double r_lo = (((p.hi - back.hi) - back.lo) + p_lo) / d;
-        const long double one_minus = 1.0L - r_hi; // exact: r_hi <= 1/6
-        q = quick_sum(one_minus, ((1.0L - one_minus) - r_hi) - r_lo);
+    const twofold u = exact_product(h, h);
+    long double tail = 0.0L;
+    for (int k = std::ssize(sine_coefficient) - 1; k >= 0; --k)
+        tail = tail * u.hi + sine_coefficient[k];
+    twofold q = {tail, 0.0L};
+    for (int k = std::ssize(sine_twofold_coefficient) - 1; k >= 0; --k) {
+        // q <- q u + c_k, |q u| < |c_k|.
+        const twofold p = exact_product(q.hi, u.hi);
+        const twofold c = sine_twofold_coefficient[k];
+        const twofold sum = quick_sum(c.hi, p.hi);
+        q = quick_sum(sum.hi, sum.lo + (c.lo + (p.lo + (q.hi * u.lo + q.lo * u.hi))));
     }
     const twofold v = exact_product(h, q.hi);
     return quick_sum(v.hi, v.lo + h * q.lo);
 }
 
-// t = acos z for 0 <= z < 1 as hi + lo, to about 2^-118 relative (the
-// phase (n + 1/2) t at n = 2^31 then to 2^-86): t = 2 asin y with
+// t = acos z for 0 <= z < 1 as hi + lo, to about 2^-107 relative (the
+// phase (n + 1/2) t at n = 2^31 then to 2^-74): t = 2 asin y with
 // y = sqrt((1 - z)/2), the sum 1 - z and the root each as a twofold with
 // their exact errors, then one Newton step for sin(t/2) = y from the long
 // double acos z, with the sine in twofold arithmetic (the step squares the
@@ -117,8 +141,9 @@ twofold arc_cosine(long double z)
     const long double h = 0.5L * t0;
     const twofold sh = sine_twofold(h);
     // sin(h + e) = y: e = (y - sin h) / cos h to second order in e.
+    // cos h = sqrt((1 + z)/2) to 2^-64 relative, enough for the step.
     const long double residual = (y_hi - sh.hi) + (y_lo - sh.lo);
-    return {t0, 2.0L * residual / std::cos(h)};
+    return {t0, 2.0L * residual / std::sqrt(0.5L * (1.0L + z))};
 }
 
 } // namespace
@@ -149,14 +174,14 @@ bool legendre_large_degree(int n, int m, double x, double *value)
     const long double nh = dn + 0.5L; // exact
     const twofold alpha_hi = exact_product(nh, t.hi);
     const twofold alpha = quick_sum(alpha_hi.hi, alpha_hi.lo + nh * t.lo);
-    const long double beta = static_cast<long double>((2 * (m % 8) + 7) % 8) * pi_4;
+    const int eighths = (2 * (m % 8) + 7) % 8; // (2m - 1) pi/4 modulo 2 pi
     long double sx = 0.0L;
     long double cx = 0.0L;
     sincosl(alpha.hi, &sx, &cx);
     const long double ca = cx - sx * alpha.lo;
     const long double sa = sx + cx * alpha.lo;
-    const long double cb = std::cos(beta);
-    const long double sb = std::sin(beta);
+    const long double cb = eighth_turn_cosine[eighths];
+    const long double sb = eighth_turn_cosine[(eighths + 6) % 8]; // sin b = cos(b - pi/2)
     long double c = ca * cb - sa * sb;
     long double sn = sa * cb + ca * sb;
     long double u = 1.0L;
