@@ -628,7 +628,8 @@ def extra_points(seed=2027):
     """Further gsl_Pnm points beyond 2^24 for the expansion in the degree:
     orders 1 to FINITE_ORDER, where the values are finite, in the
     oscillation, half of them near the edge of the expansion's reach,
-    2 n sin t = 8 (m^2 + 1600) times 1 to 4 (legendre_large.cpp)."""
+    2 n sin t = 8 (m^2 + 1600) times 1 to 4 (legendre_large.cpp), and four
+    at |x| < 2^-11."""
     rng = random.Random(seed)
     out = []
     for _, lo, hi in BANDS[2:]:
@@ -641,6 +642,10 @@ def extra_points(seed=2027):
             else:
                 x = rng.uniform(0, 1)
             out.append(("gsl_Pnm", (n, m, x * rng.choice((-1, 1)))))
+    # |x| below 2^-11, where 1 - |x| is not exact in long double
+    for n, m, x in ((INT_MAX, 1, 3.0517578125e-05 * 0.7), (2 ** 31 - 2, 3, -2.0 ** -40 * 1.3),
+                    (1500000000, 2, 1e-300), (300000007, 5, -4.2e-4)):
+        out.append(("gsl_Pnm", (n, m, x)))
     return out
 
 
