@@ -1,4 +1,5 @@
-// P_n^m(cos t) for large degrees n > 2^30, away from t = 0 and t = pi.
+// P_n^m(cos t) for large degrees (n > 2^30, and beyond 2^17 steps of GSL's
+// recurrence below), away from t = 0 and t = pi.
 //
 // Method:
 //   The expansion in the degree (Darboux; exact in the limit, asymptotic in
@@ -16,9 +17,25 @@
 //   phi_{k+1} = phi_k + (t - pi/2): cos and sin of phi_k by rotations with
 //   cos(t - pi/2) = sin t, sin(t - pi/2) = -x, from one cos and sin of
 //   (n + 1/2) t and the eighth turns (2m - 1) pi/4.
-//   t = acos x in long double: its rounding, 2^-64 relative, times n is the
-//   error of the phase, about 4e-10 at n = 2^31 (the value's sensitivity to
-//   the last bit of x is n 2^-53, 2e-7, larger still).
+//   The phase (n + 1/2) t is carried to twice long double: rounded to long
+//   double, t = acos x alone would carry 2^-64 t, times n up to 2e-10 rad at
+//   n = 2^31, and the product (n + 1/2) t another half ulp, 2^-32 at 2^32
+//   (7e-11 of the envelope measured so over the reference rows).  So t is
+//   hi + lo to about 2^-107 (2 asin sqrt((1 - x)/2) by a Newton step from
+//   acosl, with the sine in pair arithmetic), (n + 1/2) t is hi + lo by
+//   Dekker's exact product, sincosl reduces hi exactly modulo pi/2, and lo
+//   (below 2^-32) turns the result to first order.  The step from k to
+//   k + 1 rotates by sin t and x in long double: its rounding is not
+//   multiplied by n.  Measured against the 156 rows of
+//   tests/data/large_degree.tsv where the expansion answers (degrees 2^17
+//   to 2^31 - 1, orders 0 to 32 beyond 2^24, 2 n sin t from the reach
+//   up; tools/large_degree_reference.py, mpmath): 1.3e-16 of the envelope,
+//   from 1.1e-10 with t and the product in long double.  The input x is
+//   taken as exact: the value's sensitivity to its last bit is n 2^-53,
+//   up to 2e-7.  Cost: the bench row n = 2^31 - 1, m = 3, x = 0.5 takes
+//   1112 ns against 1084 ns with t in long double (Dekker's product rather
+//   than glibc's fmal, which takes ten times as long on x87 long double,
+//   and the eighth turns from a table rather than from cosl and sinl).
 //   Gamma(n + m + 1)/Gamma(n + 3/2) from Stirling's series, so that the
 //   value is formed through its logarithm: the infinity of its sign where it
 //   is beyond the double range.
@@ -64,8 +81,9 @@ twofold quick_sum(long double a, long double b)
 
 // a * b as hi + lo exactly, by Veltkamp's split of each factor into halves
 // of 32 bits (Dekker's product: the four partial products are exact in 64
-// bits).  A tenth of the time of glibc's fmal on x87 long double, which
-// goes through the floating-point environment.
+// bits; round to nearest, which the plug-in's boundary sets).  A twentieth
+// of the time of glibc's fmal on x87 long double (20 ns against 420 ns
+// measured in a loop).
 twofold exact_product(long double a, long double b)
 {
     constexpr long double split = 0x1p32L + 1.0L;
@@ -92,7 +110,7 @@ constexpr twofold sine_twofold_coefficient[] = {
     {0xb092309d43684be5p-96L, 0xe0cc748ebda134edp-163L},
 };
 constexpr long double sine_coefficient[] = {
-    -0xd73f9f399dc0f88fp-104L, 0xca963b81856a5359p-112L, -0x97a4da340a0ab926p-120L,
+    -0xd73f9f399dc0f88fp-104L, 0xca963b81856a5359p-112L,  -0x97a4da340a0ab926p-120L,
     0xb8dc77b6e7ab8c5fp-129L,  -0xbb0da098b1c0ceccp-138L, 0x9f9e66e8b2fd46a7p-147L,
     -0xe8d58e16e6751905p-157L, 0x92cfcc5a1ac56bd6p-166L,
 };
