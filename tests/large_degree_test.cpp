@@ -37,7 +37,7 @@ struct budget {
     double relative;
 };
 
-budget budget_of(const std::string &function, int n, int m)
+budget budget_of(const std::string &function, int n, int m, double x)
 {
     // GSL's P_n, kept bit for bit: its recurrence up to 10^5, then its
     // large-degree form, whose phase (n + 1/2) acos x carries the rounding of
@@ -45,13 +45,21 @@ budget budget_of(const std::string &function, int n, int m)
     if (function == "gsl_Pn" || (function == "gsl_Pnm" && m == 0 && n > (1 << 30)))
         return {"GSL's P_n", 4e-7};
     // GSL's recurrence for P_n^m up to 2^17 steps, which loses digits with
-    // the square of the degree near +-1; beyond, the forms of bounded cost
-    // (the expansion in the degree, whose phase carries the long double
-    // rounding of acos x times n, the Bessel form, the recurrence in the
-    // order, the signed infinities).
-    if (function == "gsl_Pnm")
-        return n - m <= (1 << 17) ? budget{"GSL's P_n^m recurrence", 1e-9}
-                                  : budget{"P_n^m of bounded cost", 2e-10};
+    // the square of the degree near +-1; beyond, the forms of bounded cost:
+    // the expansion in the degree where it converges,
+    // 2 n sqrt(1 - x^2) >= 8 (m^2 + 1600), its phase (n + 1/2) acos x carried
+    // to twice long double (1.3e-16 measured); elsewhere the Bessel form
+    // (within the error of GSL's Jn, up to 3.5e-14), the recurrence in the
+    // order and the signed infinities.
+    if (function == "gsl_Pnm") {
+        if (n - m <= (1 << 17))
+            return {"GSL's P_n^m recurrence", 1e-9};
+        const double s = std::sqrt((1.0 - std::fabs(x)) * (1.0 + std::fabs(x)));
+        const double dm = m;
+        if (s > 0.0 && x != 0.0 && 2.0 * n * s >= 8.0 * (dm * dm + 1600.0))
+            return {"P_n^m, the expansion in the degree", 1e-15};
+        return {"P_n^m, the other forms of bounded cost", 2e-13};
+    }
     // GSL's L_n^a up to degree 2^16 (its recurrence), beyond it the forms of
     // bounded cost (Tricomi's series, the series about 0, the signs).
     if (function == "gsl_Lna")
@@ -110,7 +118,9 @@ TEST(LargeDegree, AgainstReferenceTable)
         }
         const double envelope = mptest::number(f.at(4));
         const int n = args[0].v.int_val;
-        const budget b = budget_of(function, n, function == "gsl_Pnm" ? args[1].v.int_val : 0);
+        const bool pnm = function == "gsl_Pnm";
+        const budget b = budget_of(function, n, pnm ? args[1].v.int_val : 0,
+                                   args.back().v.cmplx_val.real);
         const double error = std::fabs(got - want);
         EXPECT_LE(error, b.relative * envelope + 0x1p-1074)
             << what << ": got " << got << ", want " << want << " (envelope " << envelope << ")";

@@ -64,17 +64,17 @@ TEST(Legendre, AgainstReferenceTable)
     // P_n, n < 10^5, GSL's recurrence as it is (the rows just below the
     // switch): its rounding errors grow near x = -1 to 2.5e-7 at n = 99999.
     const double budget_Pn_recurrence = 1e-6;
-    // P_n^m, n > 2^30: the expansion in the degree, whose phase (n + 1/2) t
-    // carries the long double rounding of t = acos x times n, up to 4e-10.
-    const double budget_Pnm_large = 1e-9;
+    // P_n^m, n > 2^30: the expansion in the degree, its phase (n + 1/2) t
+    // carried as a pair of long doubles (1.9e-16 measured over these rows).
+    const double budget_Pnm_large = 1e-15;
     // P_n^m, n > 2^30, nearer to +-1 than the expansion reaches: the Bessel
     // form, within the error of its J_m (GSL's Jn below the argument 2^11:
     // up to 3.5e-14 measured, at m = 10, J's argument 670).
     const double budget_Pnm_end = 1e-13;
     // P_n^m beyond 2^17 steps of GSL's recurrence, n <= 2^30: the expansion in
-    // the degree, whose phase carries the long double rounding of t = acos |x|
-    // times n (up to about 5e-11 at 2^30), the Bessel form and the
-    // recurrence in the order from it (about 1e-13 measured).
+    // the degree where it converges, as above (1.8e-16 measured); the Bessel
+    // form and the recurrence in the order from it (about 1e-13 measured).
+    const double budget_Pnm_fast_expansion = 1e-15;
     const double budget_Pnm_fast = 2e-10;
     for (const reference &r : table()) {
         const double got = call_row(r);
@@ -83,13 +83,18 @@ TEST(Legendre, AgainstReferenceTable)
         // the recurrence.)
         const bool large = r.n > (1 << 30) && r.m > 0 && r.x != 0.0;
         const double sin_t = std::sqrt((1.0 - r.x) * (1.0 + r.x));
-        const bool end = large && 2.0 * r.n * sin_t < 8.0 * (double(r.m) * r.m + 1600.0);
-        const double budget = r.name != "gsl_Pn" ? (end     ? budget_Pnm_end
-                                                    : large ? budget_Pnm_large
-                                                    : fast  ? budget_Pnm_fast
-                                                            : budget_Pnm)
-                              : r.n >= 100000    ? budget_Pn
-                                                 : budget_Pn_recurrence;
+        const bool converges = r.x != 0.0 && sin_t > 0.0 &&
+                               2.0 * r.n * sin_t >= 8.0 * (double(r.m) * r.m + 1600.0);
+        const bool end = large && !converges;
+        double budget = budget_Pnm;
+        if (r.name == "gsl_Pn")
+            budget = r.n >= 100000 ? budget_Pn : budget_Pn_recurrence;
+        else if (end)
+            budget = budget_Pnm_end;
+        else if (large)
+            budget = budget_Pnm_large;
+        else if (fast)
+            budget = converges ? budget_Pnm_fast_expansion : budget_Pnm_fast;
         if (std::isinf(r.want))
             EXPECT_TRUE(same_bits(got, r.want)) << r.name << "(" << r.n << ", " << r.m << ", "
                                                 << r.x << ") = " << got << ", want " << r.want;

@@ -521,9 +521,16 @@ def x_class_legendre(n, m, x):
     return "oscillation (n·arccos|x| > 100)"
 
 
+# Beyond 2^24 the orders up to this one have finite values in the
+# oscillation (ln P_n^m ~ (m - 1/2) ln n stays below ln DBL_MAX at 2^31).
+FINITE_ORDER = 32
+
+
 def order_class(n, m):
     if m <= 10:
         return "m ≤ 10"
+    if n > 2 ** 24 and m <= FINITE_ORDER:
+        return "10 < m ≤ %d" % FINITE_ORDER
     if m <= 10 * math.sqrt(n):
         return "m ≈ √n"
     return "m ≥ n/20"
@@ -614,6 +621,31 @@ def points(seed=2026, s=1.0):
             else:
                 x = rng.choice((0.0, -0.0, w * 2, -w * 1.5, 1e300, math.inf, -math.inf))
             out.append(("Hn", (n, x)))
+    return out
+
+
+def extra_points(seed=2027):
+    """Further gsl_Pnm points beyond 2^24 for the expansion in the degree:
+    orders 1 to FINITE_ORDER, where the values are finite, in the
+    oscillation, half of them near the edge of the expansion's reach,
+    2 n sin t = 8 (m^2 + 1600) times 1 to 4 (legendre_large.cpp), and four
+    at |x| < 2^-11."""
+    rng = random.Random(seed)
+    out = []
+    for _, lo, hi in BANDS[2:]:
+        for i in range(40):
+            n = hi if i == 0 else log_int(rng, lo, hi)
+            m = rng.randint(1, 10) if i % 4 == 0 else rng.randint(11, FINITE_ORDER)
+            if i % 2:
+                st = min(1.0, 8 * (m * m + 1600) / (2.0 * n) * rng.uniform(1, 4))
+                x = math.sqrt((1 - st) * (1 + st))
+            else:
+                x = rng.uniform(0, 1)
+            out.append(("gsl_Pnm", (n, m, x * rng.choice((-1, 1)))))
+    # |x| below 2^-11, where 1 - |x| is not exact in long double
+    for n, m, x in ((INT_MAX, 1, 3.0517578125e-05 * 0.7), (2 ** 31 - 2, 3, -2.0 ** -40 * 1.3),
+                    (1500000000, 2, 1e-300), (300000007, 5, -4.2e-4)):
+        out.append(("gsl_Pnm", (n, m, x)))
     return out
 
 
@@ -854,10 +886,35 @@ def main():
     ap.add_argument("--jobs", type=int, default=min(12, os.cpu_count() or 1))
     ap.add_argument("--scale", type=float, default=1.0)
     ap.add_argument("--check", action="store_true")
+    ap.add_argument("--extra-only", action="store_true",
+                    help="compute the points of extra_points() alone and put them into the table "
+                         "in place of their earlier rows, the other rows kept")
     opts = ap.parse_args()
     if opts.check:
         sys.exit(0 if check() else 1)
-    items = points(s=opts.scale)
+    items = extra_points() if opts.extra_only else points(s=opts.scale) + extra_points()
+    header = ("# References for Hn, gsl_Pn, gsl_Pnm and gsl_Lna at degrees 10^4 to 2^31 - 1,\n"
+              "# made by tools/large_degree_reference.py (mpmath %s); reference and envelope\n"
+              "# to 34 digits, '+huge'/'-huge' a value of that sign beyond DBL_MAX whose\n"
+              "# magnitude is not needed, 'none' where no method reaches (a point near a\n"
+              "# zero of a sign-only form).\n" % mpmath.__version__)
+    kept = []
+    if opts.extra_only:
+        new_args = {(fn, args) for fn, args in items}
+        header = ""
+        with open(opts.out, encoding="utf-8") as fh:
+            for line in fh:
+                if line.startswith("# The rows of extra_points()"):
+                    continue
+                if line.startswith("#"):
+                    header += line
+                    continue
+                if line.startswith("function\t"):
+                    continue
+                fields = line.rstrip("\n").split("\t")
+                args = tuple(parse_arg(a) for a in fields[2].split(","))
+                if (fields[0], args) not in new_args:
+                    kept.append(line)
     start = time.time()
     res = []
     with multiprocessing.Pool(opts.jobs) as pool:
@@ -867,12 +924,12 @@ def main():
                 print("%d of %d, %.0f s" % (len(res), len(items), time.time() - start), flush=True)
     slow = sorted(res, key=lambda r: -r[4])[:8]
     with open(opts.out, "w", encoding="utf-8") as fh:
-        fh.write("# References for Hn, gsl_Pn, gsl_Pnm and gsl_Lna at degrees 10^4 to 2^31 - 1,\n"
-                 "# made by tools/large_degree_reference.py (mpmath %s); reference and envelope\n"
-                 "# to 34 digits, '+huge'/'-huge' a value of that sign beyond DBL_MAX whose\n"
-                 "# magnitude is not needed, 'none' where no method reaches (a point near a\n"
-                 "# zero of a sign-only form).\n" % mpmath.__version__)
+        fh.write(header)
+        if opts.extra_only:
+            fh.write("# The rows of extra_points() (the last %d) by --extra-only, mpmath %s.\n"
+                     % (len(items), mpmath.__version__))
         fh.write("function\trow\targuments\treference\tenvelope\n")
+        fh.writelines(kept)
         for fn, args, f, M, _, _ in res:
             fh.write("%s\t%s\t%s\t%s\t%s\n" % (fn, row_label(fn, args),
                                                ",".join(fmt_double(a) for a in args), fmt_mp(f), fmt_mp(M)))

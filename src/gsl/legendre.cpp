@@ -20,8 +20,13 @@
 //      out): (-1)^m inf where the value overflows, (-1)^m 0 at |x| = 1.
 //   3. n > 2^30 (GSL's recurrence coefficient 2 ell - 1 no longer fits an
 //      int; its values there are wrong and take 14 s): order 0 is P_n as
-//      gsl_Pn computes it; for m >= 1, x = +-1 gives 0 and x = 0 the closed
-//      form; the expansion in the degree (legendre_large.cpp) where
+//      gsl_Pn computes it (GSL's large-degree form, its phase from acos x in
+//      double: up to 1.9e-7 of the envelope over the reference rows; the
+//      expansion below would give 1e-16 there, but at 1.1 us per call
+//      against GSL's 0.4 to 0.5 us, measured through the plug-in); for
+//      m >= 1, x = +-1 gives 0 and x = 0 the closed form; the expansion in
+//      the degree (legendre_large.cpp, its phase carried to twice long
+//      double: 1.3e-16 of the envelope over the reference rows) where
 //      2 n sqrt(1 - x^2) >= 8 (m^2 + 1600); nearer to +-1
 //      (legendre_ends.cpp) the Bessel form for m <= 4096 and beyond, where
 //      every value is far outside the double range, the infinity of its sign.

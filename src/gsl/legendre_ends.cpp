@@ -65,7 +65,15 @@
 //       Measured against the terminating series at 200 bits (degrees 300 to
 //       10^4, orders 0 to 35, t from 1e-4 to 0.4) the form holds to about
 //       6e-5 (m t)^4 / nu^2 and 1e-13 wherever t <= 1/4 and
-//       (m t)^2 <= 4e-5 nu, its reach below 2^30.  Where k zeta <= sqrt(m + 1)
+//       (m t)^2 <= 4e-5 nu, its reach below 2^30.  Its phase k zeta takes
+//       t = atan2(sin t, x) in long double, 2^-64 t: that moves it by
+//       2^-64 nu t, and the form answers only where the expansion in the
+//       degree does not converge, nu t < 4 (m^2 + 1600) about, which at the
+//       orders with finite values (m <= 60 beyond 2^17) is below 1e-15; over
+//       the 149 rows of tests/data/large_degree.tsv where it answers, at
+//       most 2.1e-16 against a measured error of 6.5e-14 (that of J_m), so
+//       that t stays in long double here, as in Langer's phase F below,
+//       which only settles a sign.  Where k zeta <= sqrt(m + 1)
 //       J_m comes from its power series in logarithms (the terms fall by at
 //       least 4 each), so that a J_m below the double range still gives a
 //       value; where J_m underflows beyond that, m >= 300 and the value

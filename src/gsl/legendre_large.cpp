@@ -1,4 +1,5 @@
-// P_n^m(cos t) for large degrees n > 2^30, away from t = 0 and t = pi.
+// P_n^m(cos t) for large degrees (n > 2^30, and beyond 2^17 steps of GSL's
+// recurrence below), away from t = 0 and t = pi.
 //
 // Method:
 //   The expansion in the degree (Darboux; exact in the limit, asymptotic in
@@ -16,26 +17,46 @@
 //   phi_{k+1} = phi_k + (t - pi/2): cos and sin of phi_k by rotations with
 //   cos(t - pi/2) = sin t, sin(t - pi/2) = -x, from one cos and sin of
 //   (n + 1/2) t and the eighth turns (2m - 1) pi/4.
-//   t = acos x in long double: its rounding, 2^-64 relative, times n is the
-//   error of the phase, about 4e-10 at n = 2^31 (the value's sensitivity to
-//   the last bit of x is n 2^-53, 2e-7, larger still).
+//   The phase (n + 1/2) t is carried to twice long double: rounded to long
+//   double, t = acos x alone would carry 2^-64 t, times n up to 2e-10 rad at
+//   n = 2^31, and the product (n + 1/2) t another half ulp, 2^-32 at 2^32
+//   (7e-11 of the envelope measured so over the reference rows).  So t is
+//   hi + lo to about 2^-107 (2 asin sqrt((1 - x)/2) by a Newton step from
+//   acosl, with the sine in pair arithmetic), (n + 1/2) t is hi + lo by
+//   Dekker's exact product, sincosl reduces hi exactly modulo pi/2, and lo
+//   (below 2^-32) turns the result to first order.  The step from k to
+//   k + 1 rotates by sin t and x in long double: its rounding is not
+//   multiplied by n.  Measured against the 156 rows of
+//   tests/data/large_degree.tsv where the expansion answers (degrees 2^17
+//   to 2^31 - 1, orders 0 to 32 beyond 2^24, 2 n sin t from the reach
+//   up; tools/large_degree_reference.py, mpmath): 1.3e-16 of the envelope,
+//   from 1.1e-10 with t and the product in long double.  The input x is
+//   taken as exact: the value's sensitivity to its last bit is n 2^-53,
+//   up to 2e-7.  Cost: the bench row n = 2^31 - 1, m = 3, x = 0.5 takes
+//   1112 ns against 1084 ns with t in long double (Dekker's product rather
+//   than glibc's fmal, which takes ten times as long on x87 long double,
+//   and the eighth turns from a table rather than from cosl and sinl).
 //   Gamma(n + m + 1)/Gamma(n + 3/2) from Stirling's series, so that the
 //   value is formed through its logarithm: the infinity of its sign where it
 //   is beyond the double range.
 #include "legendre_large.h"
 
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include <gsl/gsl_machine.h>
 
 namespace {
 
-// ln 2 and ln sqrt(pi) rounded to long double, and pi/4 (the correctly
-// rounded pi, divided exactly by 4).
+// ln 2 and ln sqrt(pi) rounded to long double.
 constexpr long double ln2 = 0x1.62e42fefa39ef358p-1L;
 constexpr long double ln_sqrt_pi = 0x1.250d048e7a1bd0bep-1L;
-constexpr long double pi_4 = std::numbers::pi_v<long double> / 4.0L;
+
+// cos(k pi/4) for k = 0 to 7, sqrt(1/2) rounded to long double.
+constexpr long double half_root2 = std::numbers::sqrt2_v<long double> / 2.0L;
+constexpr long double eighth_turn_cosine[] = {1.0L,  half_root2,  0.0L, -half_root2,
+                                              -1.0L, -half_root2, 0.0L, half_root2};
 
 // Terms of the expansion: at most this many, stopping once |u_k| is below
 // 2^-66 (the largest u_k is u_0 = 1).
@@ -44,6 +65,104 @@ constexpr long double negligible_term = 0x1p-66L;
 
 // ln of the least subnormal, below which the value rounds to zero.
 constexpr long double ln_least_subnormal = -745.2L;
+
+// A number carried as the unevaluated sum hi + lo of two long doubles.
+struct twofold {
+    long double hi;
+    long double lo;
+};
+
+// a + b as hi + lo exactly, for |a| >= |b| or a = 0 (Dekker's fast sum).
+twofold quick_sum(long double a, long double b)
+{
+    const long double hi = a + b;
+    return {hi, b - (hi - a)};
+}
+
+// a * b as hi + lo exactly, by Veltkamp's split of each factor into halves
+// of 32 bits (Dekker's product: the four partial products are exact in 64
+// bits; round to nearest, which the plug-in's boundary sets).  A twentieth
+// of the time of glibc's fmal on x87 long double (20 ns against 420 ns
+// measured in a loop).
+twofold exact_product(long double a, long double b)
+{
+    constexpr long double split = 0x1p32L + 1.0L;
+    const long double ta = split * a;
+    const long double a_hi = ta - (ta - a);
+    const long double a_lo = a - a_hi;
+    const long double tb = split * b;
+    const long double b_hi = tb - (tb - b);
+    const long double b_lo = b - b_hi;
+    const long double hi = a * b;
+    return {hi, (((a_hi * b_hi - hi) + a_hi * b_lo) + a_lo * b_hi) + a_lo * b_lo};
+}
+
+// The coefficients (-1)^k / (2k + 1)! of sin h / h in powers of u = h^2
+// (mpmath at 400 bits, rounded to long double): k = 0 to 6 as hi + lo,
+// k = 7 to 14 in long double.
+constexpr twofold sine_twofold_coefficient[] = {
+    {1.0L, 0.0L},
+    {-0xaaaaaaaaaaaaaaabp-66L, 0xaaaaaaaaaaaaaaabp-131L},
+    {0x8888888888888889p-70L, -0xeeeeeeeeeeeeeeefp-135L},
+    {-0xd00d00d00d00d00dp-76L, -0xd00d00d00d00d00dp-148L},
+    {0xb8ef1d2ab6399c7dp-82L, 0xac1c88e500171de4p-147L},
+    {-0xd7322b3faa271c7fp-89L, -0xe8fc9706fb8e3c40p-155L},
+    {0xb092309d43684be5p-96L, 0xe0cc748ebda134edp-163L},
+};
+constexpr long double sine_coefficient[] = {
+    -0xd73f9f399dc0f88fp-104L, 0xca963b81856a5359p-112L,  -0x97a4da340a0ab926p-120L,
+    0xb8dc77b6e7ab8c5fp-129L,  -0xbb0da098b1c0ceccp-138L, 0x9f9e66e8b2fd46a7p-147L,
+    -0xe8d58e16e6751905p-157L, 0x92cfcc5a1ac56bd6p-166L,
+};
+
+// sin h for 0 < h <= pi/4, to about 2^-108 relative, by Taylor's series
+// sin h = h sum_k (-1)^k u^k / (2k + 1)!, u = h^2, nested (the first omitted
+// term, u^15 / 31!, is 2^-123 of the sum at h = pi/4).  The terms from
+// k = 7 on are below 2^-45 of the sum: nested in long double, their
+// rounding is about 2^-109; the outer seven in twofold arithmetic, each step
+// about 2^-125.  No division (a nesting that divides by (2k)(2k + 1) at
+// each step took three times as long).
+twofold sine_twofold(long double h)
+{
+    const twofold u = exact_product(h, h);
+    long double tail = 0.0L;
+    for (int k = std::ssize(sine_coefficient) - 1; k >= 0; --k)
+        tail = tail * u.hi + sine_coefficient[k];
+    twofold q = {tail, 0.0L};
+    for (int k = std::ssize(sine_twofold_coefficient) - 1; k >= 0; --k) {
+        // q <- q u + c_k, |q u| < |c_k|.
+        const twofold p = exact_product(q.hi, u.hi);
+        const twofold c = sine_twofold_coefficient[k];
+        const twofold sum = quick_sum(c.hi, p.hi);
+        q = quick_sum(sum.hi, sum.lo + (c.lo + (p.lo + (q.hi * u.lo + q.lo * u.hi))));
+    }
+    const twofold v = exact_product(h, q.hi);
+    return quick_sum(v.hi, v.lo + h * q.lo);
+}
+
+// t = acos z for 0 <= z < 1 as hi + lo, to about 2^-107 relative (the
+// phase (n + 1/2) t at n = 2^31 then to 2^-74): t = 2 asin y with
+// y = sqrt((1 - z)/2), the sum 1 - z and the root each as a twofold with
+// their exact errors, then one Newton step for sin(t/2) = y from the long
+// double acos z, with the sine in twofold arithmetic (the step squares the
+// start's error of about 2^-64).
+twofold arc_cosine(long double z)
+{
+    const long double w_hi = 1.0L - z;
+    const long double w_lo = (1.0L - w_hi) - z; // exact, 1 >= z
+    const long double v_hi = 0.5L * w_hi;       // (1 - z)/2, exactly halved
+    const long double v_lo = 0.5L * w_lo;
+    const long double y_hi = std::sqrt(v_hi);
+    const twofold square = exact_product(y_hi, y_hi);
+    const long double y_lo = (((v_hi - square.hi) - square.lo) + v_lo) / (2.0L * y_hi);
+    const long double t0 = std::acos(z);
+    const long double h = 0.5L * t0;
+    const twofold sh = sine_twofold(h);
+    // sin(h + e) = y: e = (y - sin h) / cos h to second order in e.
+    // cos h = sqrt((1 + z)/2) to 2^-64 relative, enough for the step.
+    const long double residual = (y_hi - sh.hi) + (y_lo - sh.lo);
+    return {t0, 2.0L * residual / std::sqrt(0.5L * (1.0L + z))};
+}
 
 } // namespace
 
@@ -66,14 +185,21 @@ bool legendre_large_degree(int n, int m, double x, double *value)
     const long double dm = m;
     if (2.0L * dn * s < 8.0L * (dm * dm + 1600.0L))
         return false;
-    const long double t = std::acos(z);
-    // cos and sin of phi_0 = (n + 1/2) t + (2m - 1) pi/4.
-    const long double alpha = (dn + 0.5L) * t;
-    const long double beta = static_cast<long double>((2 * (m % 8) + 7) % 8) * pi_4;
-    const long double ca = std::cos(alpha);
-    const long double sa = std::sin(alpha);
-    const long double cb = std::cos(beta);
-    const long double sb = std::sin(beta);
+    const twofold t = arc_cosine(z);
+    // cos and sin of phi_0 = (n + 1/2) t + (2m - 1) pi/4: alpha = (n + 1/2) t
+    // as hi + lo, sincosl's exact reduction of hi, turned by lo (below 2^-31,
+    // so that its square is negligible).
+    const long double nh = dn + 0.5L; // exact
+    const twofold alpha_hi = exact_product(nh, t.hi);
+    const twofold alpha = quick_sum(alpha_hi.hi, alpha_hi.lo + nh * t.lo);
+    const int eighths = (2 * (m % 8) + 7) % 8; // (2m - 1) pi/4 modulo 2 pi
+    long double sx = 0.0L;
+    long double cx = 0.0L;
+    sincosl(alpha.hi, &sx, &cx);
+    const long double ca = cx - sx * alpha.lo;
+    const long double sa = sx + cx * alpha.lo;
+    const long double cb = eighth_turn_cosine[eighths];
+    const long double sb = eighth_turn_cosine[(eighths + 6) % 8]; // sin b = cos(b - pi/2)
     long double c = ca * cb - sa * sb;
     long double sn = sa * cb + ca * sb;
     long double u = 1.0L;
