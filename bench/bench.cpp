@@ -401,8 +401,7 @@ void register_all()
     add_row("gsl_Lna", "n = 1000, a = -0.5, x = 10 (recurrence)", raw_Lna, 1000, -0.5, 10.0);
     add_row("gsl_Lna", "n = 10000, a = -0.5, x = 100 (recurrence)", raw_Lna, 10000, -0.5, 100.0);
     add_row("gsl_Lna", "n = 10000, a = 0.5, x = 1e5 (GSL overflows)", raw_Lna, 10000, 0.5, 1e5);
-    add_row("gsl_Lna", "n = 10^5, a = -0.5, x = 100 (recurrence, a apart)", raw_Lna, 100000, -0.5,
-            100.0);
+    add_row("gsl_Lna", "n = 10^5, a = -0.5, x = 100 (Tricomi)", raw_Lna, 100000, -0.5, 100.0);
     add_row("gsl_Lna", "n = 2^24 + 1, a = 0.5, x = 0.5 (Bessel form)", raw_Lna, 16777217, 0.5, 0.5);
     add_row("gsl_Lna", "n = 2^31 - 1, a = -0.5, x = 0.9 (Bessel form, Debye)", raw_Lna, INT_MAX,
             -0.5, 0.9);
