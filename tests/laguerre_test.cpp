@@ -173,8 +173,8 @@ TEST(Laguerre, OutsideTheDomainBeyondTheLoopCancellingTermsGiveNaN)
           call_case{1048576, -2.5, -51.0, want::plus_infinity},
           call_case{2147483647, -2.5, -1.0, want::plus_infinity}}) {
         const double got = lna(c.n, c.a, c.x);
-        const std::string where =
-            std::to_string(c.n) + " " + std::to_string(c.a) + " " + std::to_string(c.x);
+        const std::string where = std::to_string(c.n) + " " + std::to_string(c.a) + " " +
+                                  std::to_string(c.x);
         switch (c.kind) {
         case want::nan:
             EXPECT_TRUE(std::isnan(got)) << where << ": " << got;

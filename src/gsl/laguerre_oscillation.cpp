@@ -53,9 +53,9 @@
 //       most 1.8e-9 rad at INT_MAX and 2.4e-14 at 2^16 + 1, for a from 100
 //       to 1e31 (64 random points between p and q, the code's arithmetic
 //       against the same closed form in mpmath at 300 bits); beyond
-//       a = 2^100 laguerre_outer.cpp has taken the band.  Left of p u has no zero (it is convex where
-//       the coefficient is negative, and starts at 0): +inf; right of q
-//       (-1)^n inf.  Every value here is beyond the double range except
+//       a = 2^100 laguerre_outer.cpp has taken the band.  Left of p u has
+//       no zero (it is convex where the coefficient is negative, and starts
+//       at 0): +inf; right of q (-1)^n inf.  Every value here is beyond the double range except
 //       within e^-100 of a zero: the smallest envelope, at x ~ a, is e^833
 //       at a = 256, n = 2^16 + 44, and grows with a and n (the envelope of
 //       the first region with the normalisation Gamma(n + a + 1) / (pi n!),
