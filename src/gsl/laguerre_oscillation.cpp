@@ -170,11 +170,9 @@ double two_turning_point_sign(int n, double a, double x)
     const long double D = R * gap / (2.0L * (rp + rq) * rx) - la * excess;
     const long double phi_left = m * std::atan2(std::sqrt(left), std::sqrt(right)) + D;
     const long double phi_right = m * std::atan2(std::sqrt(right), std::sqrt(left)) - D;
-    int sign = 0;
-    if (phi_left <= phi_right)
-        sign = airy_sign(std::fmax(phi_left, 0.0L));
-    else
-        sign = odd ? -airy_sign(std::fmax(phi_right, 0.0L)) : airy_sign(std::fmax(phi_right, 0.0L));
+    const bool from_p = phi_left <= phi_right;
+    const int sign = from_p ? airy_sign(std::fmax(phi_left, 0.0L))
+                            : (odd ? -1 : 1) * airy_sign(std::fmax(phi_right, 0.0L));
     if (sign == 0)
         return mathphys::laguerre_recurrence(n, a, x);
     return sign * infinity;
