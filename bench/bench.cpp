@@ -45,14 +45,14 @@
 #include <tuple>
 #include <vector>
 
-#include "gsl/amplitude.h"
-#include "gsl/bessel_debye.h"
-#include "gsl/cosine_integral.h"
+#include "amplitude/amplitude.h"
+#include "bessel/debye.h"
+#include "chebyshev/chebyshev.h"
+#include "fresnel/fresnel.h"
+#include "hermite/hermite.h"
 #include "mathphys/functions.h"
-#include "native/chebyshev.h"
-#include "native/fresnel.h"
-#include "native/hermite.h"
 #include "tests/plugin.h"
+#include "trig_integrals/cosine_integral.h"
 
 namespace {
 
@@ -424,7 +424,7 @@ void register_all()
             1e31, 1e31);
     add_row("gsl_Lna", "n = 3, a = 1e20, x = -1 (large parameter)", raw_Lna, 3, 1e20, -1.0);
     add_row("gsl_Lna", "n = 65537, a = -1e27, x = 0 (closed form)", raw_Lna, 65537, -1e27, 0.0);
-    // Outside the oscillation (laguerre_outer.cpp), at the slowest calls
+    // Outside the oscillation (laguerre/outer.cpp), at the slowest calls
     // found at each degree (no raw column: GSL's loop there takes up to
     // seconds and some of its answers are wrong).
     const auto lna = [](int n, double a, double x) { return std::vector<value>{I(n), X(a), X(x)}; };

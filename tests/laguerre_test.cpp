@@ -64,7 +64,7 @@ double lna(int n, double a, double x) { return real_of(call("gsl_Lna", {I(n), X(
 //   near_zero: 0 < n x <= (a + 1) / 4 beyond 2^16, the closed form at 0
 //              times the series about 0
 //   infinite : limits only
-//   outer    : outside the oscillation beyond 2^16 (laguerre_outer.cpp): the
+//   outer    : outside the oscillation beyond 2^16 (laguerre/outer.cpp): the
 //              series about 0 (x < 0; x > 0 with a < -n; a <= -1 where it
 //              does not cancel), relative to the value (4e-16 measured), the
 //              turning-point bound and the band of a huge parameter (signed

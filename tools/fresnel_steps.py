@@ -5,7 +5,7 @@ Writes tests/data/fresnel_steps.tsv (or the path given as the first argument):
 for the arguments of tools/fresnel_reference.py, the double that C(x) and S(x)
 must return when every step of the algorithm is one long double operation
 (64-bit significand, rounded to nearest) in the order and grouping of
-src/native/fresnel.cpp, narrowed to double once at the end.  mpmath at a
+src/fresnel/fresnel.cpp, narrowed to double once at the end.  mpmath at a
 working precision of 64 bits rounds every operation to nearest, which is what
 the x87 unit does; the exponent range of long double is never left for these
 arguments.

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Measures the error of the phase from which Hn takes the sign of H_n(x)
-inside the oscillation at large degrees (src/native/hermite_overflow.h).
+inside the oscillation at large degrees (src/hermite/overflow.h).
 
 Two measurements, per degree (10^4, 10^6, 2^24, 2^30, INT_MAX):
   - against the true zeros of H_n, found by Newton's method on the

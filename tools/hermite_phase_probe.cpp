@@ -1,5 +1,5 @@
 // The phase of Hn inside the oscillation at large degrees, as the plug-in
-// computes it (src/native/hermite_overflow.h): for each line "n x" on the
+// computes it (src/hermite/overflow.h): for each line "n x" on the
 // standard input (x a C99 hex float, x > 0), the line "n x q r xi" with
 // theta = q pi/2 + r and xi the phase to the turning point.  It serves
 // tools/hermite_phase_error.py, which measures the error of theta against
@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "../src/native/hermite_overflow.h"
+#include "../src/hermite/overflow.h"
 
 static_assert(LDBL_MANT_DIG == 64, "the phase is that of the x87 extended format");
 

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Measures the phase error of the sign form that gsl_Lna takes inside the
 oscillation beyond degree 2^16 for a > 64 with 16 a^2 > n
-(src/gsl/laguerre_oscillation.cpp, the Airy form about the two turning
+(src/laguerre/oscillation.cpp, the Airy form about the two turning
 points p, q = 2N -+ S, S^2 = (2n + 1)(2n + 2a + 1), N = n + (a + 1)/2).
 
 At a point a fraction f of the way from p to q, the zero of the form's

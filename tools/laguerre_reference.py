@@ -500,7 +500,7 @@ def exact_sign_row(item):
 
 
 def outer_rows():
-    """Rows of the region `outer` (laguerre_outer.cpp): the series about 0
+    """Rows of the region `outer` (laguerre/outer.cpp): the series about 0
     where its terms have one sign (x < 0, a > -1; x > 0, a < -n) or few and
     without cancellation (a <= -1), the turning-point bound, and the sign of
     the band x ~ a beyond |a| = 2^100.  Returns (series items, recurrence

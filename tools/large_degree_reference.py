@@ -628,7 +628,7 @@ def extra_points(seed=2027):
     """Further gsl_Pnm points beyond 2^24 for the expansion in the degree:
     orders 1 to FINITE_ORDER, where the values are finite, in the
     oscillation, half of them near the edge of the expansion's reach,
-    2 n sin t = 8 (m^2 + 1600) times 1 to 4 (legendre_large.cpp), and four
+    2 n sin t = 8 (m^2 + 1600) times 1 to 4 (legendre/large_degree.cpp), and four
     at |x| < 2^-11."""
     rng = random.Random(seed)
     out = []

@@ -430,7 +430,7 @@ def points():
                   -0.9999999999]:
             pts.append(("gsl_Pn", n, 0, x))
     # Near the turning point beyond 2^17 steps (the rules of
-    # legendre_ends.cpp from the envelope and from the Bessel form's edge).
+    # legendre/ends.cpp from the envelope and from the Bessel form's edge).
     pts.extend(turning_zone_points())
     return pts
 
@@ -492,7 +492,7 @@ def evaluate_fixed(n, m, x):
 
 
 def langer_zero_distance(n, m, x):
-    """The distance in Langer's phase F (legendre_ends.cpp) from x to the
+    """The distance in Langer's phase F (legendre/ends.cpp) from x to the
     nearest zero of Langer's form of P_n^m, (2/3) |a_k|^(3/2) for the zeros
     a_k of Ai; infinite before the turning point, where the form has none."""
     with mp.workprec(128):
@@ -513,7 +513,7 @@ def langer_zero_distance(n, m, x):
 def turning_zone_points():
     """Points beyond 2^17 steps of GSL's recurrence near the turning point
     sin t0 = mu / nu (nu = n + 1/2, mu^2 = m^2 - 1/4): inside the oscillation
-    short of nu sin t = 2 m, where the envelope rule of legendre_ends.cpp
+    short of nu sin t = 2 m, where the envelope rule of legendre/ends.cpp
     answers, and before the turning point past the edge t_B of the Bessel
     form's reach ((m t_B)^2 = 4e-5 nu), where its rule from the value at t_B
     answers; with the edge t_B itself within 10% short of t0; and inside

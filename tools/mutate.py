@@ -22,7 +22,7 @@ Mutant files: one mutant per line, TAB-separated columns
 Lines that begin with # and blank lines are skipped, and so is a header line
 naming the columns.
 
-The score of an area (native numerics, interface, GSL wrappers, the
+The score of an area (native numerics, interface, GSL-backed functions, the
 command, build and package) is killed / (killed + survived) over its non-equivalent mutants.
 
 Usage:
@@ -45,8 +45,16 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCRATCH = os.path.join(ROOT, "build-mutate")
 
 AREAS = [
-    ("src/native/", "native numerics"),
-    ("src/gsl/", "GSL wrappers"),
+    ("src/fresnel/", "native numerics"),
+    ("src/hermite/", "native numerics"),
+    ("src/chebyshev/", "native numerics"),
+    ("src/bessel/", "GSL-backed functions"),
+    ("src/legendre/", "GSL-backed functions"),
+    ("src/laguerre/", "GSL-backed functions"),
+    ("src/trig_integrals/", "GSL-backed functions"),
+    ("src/amplitude/", "GSL-backed functions"),
+    ("src/common/", "GSL-backed functions"),
+    ("src/gsl/", "GSL-backed functions"),
     ("src/", "interface"),
     ("include/", "interface"),
     ("host/", "command"),

@@ -15,7 +15,7 @@
 //      own test, which overflows for orders of opposite sign or both near
 //      INT_MAX).
 //   2. n = m beyond loop_degree_limit: the closed form of P_m^m
-//      (legendre_scaled.cpp), where GSL's loop of m steps would never end at
+//      (legendre/scaled.cpp), where GSL's loop of m steps would never end at
 //      m = INT_MAX (its overflow estimate is 0 * log 0 = NaN and never bails
 //      out): (-1)^m inf where the value overflows, (-1)^m 0 at |x| = 1.
 //   3. n > 2^30 (GSL's recurrence coefficient 2 ell - 1 no longer fits an
@@ -25,10 +25,10 @@
 //      expansion below would give 1e-16 there, but at 1.1 us per call
 //      against GSL's 0.4 to 0.5 us, measured through the plug-in); for
 //      m >= 1, x = +-1 gives 0 and x = 0 the closed form; the expansion in
-//      the degree (legendre_large.cpp, its phase carried to twice long
+//      the degree (legendre/large_degree.cpp, its phase carried to twice long
 //      double: 1.3e-16 of the envelope over the reference rows) where
 //      2 n sqrt(1 - x^2) >= 8 (m^2 + 1600); nearer to +-1
-//      (legendre_ends.cpp) the Bessel form for m <= 4096 and beyond, where
+//      (legendre/ends.cpp) the Bessel form for m <= 4096 and beyond, where
 //      every value is far outside the double range, the infinity of its sign.
 //   4. n - m > 2^17, n <= 2^30: where GSL's recurrence would run more than
 //      2^17 steps (0.87 ms measured at 2^17 steps by the bench under a load
@@ -43,7 +43,7 @@
 //      envelope beyond the double range, or past the edge t_B of the Bessel
 //      form's reach where t_B lies before the turning point and the value
 //      there is beyond it, the infinity of the sign from the zeros of
-//      Langer's form (legendre_ends.cpp).  (Random searches found no call
+//      Langer's form (legendre/ends.cpp).  (Random searches found no call
 //      beyond 2^17 steps slower than 1 ms, that is, none that falls through
 //      to the recurrence in the degree: `make time-search` with seeds 11 to
 //      14, 4 10^5 calls each, a quarter of them gsl_Pnm, and 1.4 10^7
@@ -59,7 +59,7 @@
 //      1e-7 at 10^5), which is inaccurate but not wrong; from 1.2e-5 at 10^6
 //      on it is plainly wrong, and those degrees are beyond 2^17 steps, in
 //      region 4.  GSL's results are replaced only by the scaled recurrence
-//      of legendre_scaled.cpp, where GSL's double range fails:
+//      of legendre/scaled.cpp, where GSL's double range fails:
 //       * GSL's product for P_m^m leaves the normal range on the way (near
 //         |x| = 1, where its first factors (2i - 1) sqrt(1 - x^2) are tiny):
 //         the digits lost there never come back, and P_3529^80 at
@@ -81,10 +81,11 @@
 #include <gsl/gsl_machine.h>
 #include <gsl/gsl_sf_legendre.h>
 
-#include "gsl_call.h"
-#include "legendre_large.h"
-#include "legendre_scaled.h"
+#include "common/gamma_ratio.h"
+#include "gsl/call.h"
+#include "methods.h"
 #include "plugin.h"
+#include "scaled.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ namespace {
 constexpr int recurrence_degree_limit = 1 << 30;
 
 // GSL's recurrence runs n - m steps; beyond this many (about 0.4 ms) the
-// forms of legendre_large.cpp and legendre_ends.cpp take the call.
+// forms of legendre/large_degree.cpp and legendre/ends.cpp take the call.
 constexpr long long recurrence_steps_limit = 1 << 17;
 
 // ln 2 and ln sqrt(pi), rounded to long double.
@@ -116,7 +117,7 @@ constexpr int zero_overflow_order = 200;
 //     2^m Gamma(a + m - 1/2) / (sqrt(pi) Gamma(a)),  a = (n - m)/2 + 1.
 // For m < zero_overflow_order, a > 2^28 and the ratio of Gammas comes from
 // Stirling's series without subtracting two large logarithms
-// (legendre_large.cpp; GSL's lnpoch differences its lngammas there and
+// (legendre/large_degree.cpp; GSL's lnpoch differences its lngammas there and
 // keeps only 7 digits).  Beyond ln DBL_MAX the value is the infinity of its sign.
 double legendre_at_zero(int n, int m)
 {

@@ -26,7 +26,7 @@
 #include <gsl/gsl_sf_expint.h>
 
 #include "cosine_integral.h"
-#include "gsl_call.h"
+#include "gsl/call.h"
 #include "plugin.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // P_n^m(x) for n > 2^30, 1 <= m < n, 0 < |x| < 1, near the ends x = +-1
-// where the expansion in the degree (legendre_large.cpp) does not converge,
+// where the expansion in the degree (legendre/large_degree.cpp) does not converge,
 // 2 n sqrt(1 - x^2) < 8 (m^2 + 1600): for orders above 16384 at n = 2^30
 // that is every x.
 //
@@ -35,7 +35,7 @@
 //       (n = 2^30 + 1, m = 4097; the bound grows with m and n), and towards
 //       t = pi/2 the solution only grows in size, so no double x can come
 //       within 2^-1024 of a zero of it either.  The sign:
-//         n - m <= 2^16: the scaled recurrence of legendre_scaled.cpp, exact,
+//         n - m <= 2^16: the scaled recurrence of legendre/scaled.cpp, exact,
 //             at most 2^16 steps (half a millisecond);
 //         otherwise the zeros of w by Langer's form: in 0 < t < pi/2 the
 //             equation has one turning point, sin t0 = mu/nu; before it
@@ -98,10 +98,10 @@
 #include <gsl/gsl_machine.h>
 #include <gsl/gsl_sf_bessel.h>
 
-#include "bessel_debye.h"
-#include "gsl_call.h"
-#include "legendre_large.h"
-#include "legendre_scaled.h"
+#include "bessel/debye.h"
+#include "gsl/call.h"
+#include "methods.h"
+#include "scaled.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The cosine integral at large arguments, from the asymptotic series of its
 // auxiliary functions.
-#ifndef MATHPHYS_SRC_GSL_COSINE_INTEGRAL_H
-#define MATHPHYS_SRC_GSL_COSINE_INTEGRAL_H
+#ifndef MATHPHYS_SRC_TRIG_INTEGRALS_COSINE_INTEGRAL_H
+#define MATHPHYS_SRC_TRIG_INTEGRALS_COSINE_INTEGRAL_H
 
 #include <cmath>
 

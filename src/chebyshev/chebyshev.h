@@ -12,8 +12,8 @@
 //                        NaN); T_n(+inf) = +inf for n != 0.
 // A negative degree gives the value of its absolute value, since both
 // cos and cosh are even; n = INT_MIN converts to long double exactly.
-#ifndef MATHPHYS_SRC_NATIVE_CHEBYSHEV_H
-#define MATHPHYS_SRC_NATIVE_CHEBYSHEV_H
+#ifndef MATHPHYS_SRC_CHEBYSHEV_CHEBYSHEV_H
+#define MATHPHYS_SRC_CHEBYSHEV_CHEBYSHEV_H
 
 #include <cmath>
 

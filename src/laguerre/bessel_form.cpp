@@ -36,7 +36,7 @@
 // ln Gamma(a + 1) is ln Gamma(n + a + 1) - ln Gamma(n + 1), by Stirling's
 // series as a difference (no two large logarithms subtracted), so that the
 // value is the infinity of its sign where it is beyond the double range.
-// J_a(w): Debye's expansion in long double (bessel_debye.h) for w > 1000
+// J_a(w): Debye's expansion in long double (bessel/debye.h) for w > 1000
 // and 2|a| <= w, where its first omitted term is below 2e-18 of the
 // amplitude and its phase is reduced exactly; GSL's J_nu below (its series,
 // Temme's and Steed's methods, good to a few ulps there), with
@@ -48,10 +48,10 @@
 #include <gsl/gsl_machine.h>
 #include <gsl/gsl_sf_bessel.h>
 
-#include "bessel_debye.h"
-#include "gsl_call.h"
-#include "laguerre.h"
-#include "legendre_large.h"
+#include "bessel/debye.h"
+#include "common/gamma_ratio.h"
+#include "gsl/call.h"
+#include "methods.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ enum class bessel_status { value, underflow, failed };
 // J_a'(w_d) (w - w_d) with J_a' = (a/w) J_a - J_(a+1), moves the value back
 // to w (the rounding would otherwise cost up to 2^-53 w of the phase,
 // 1.3e-13 of L at n = 2^24 + 1, a = -1/2, x = 1e-3, where J is small).
-// legendre_ends.cpp keeps its own J for integer orders m >= 1: GSL's Jn
+// legendre/ends.cpp keeps its own J for integer orders m >= 1: GSL's Jn
 // there (its recurrence and phase, against which that file's errors were
 // measured), no negative orders and no underflow status; one function for
 // both would move one of the two sets of measured values, and the forms of

@@ -21,8 +21,8 @@
 // is K = pi / (2 a_N); once |u / 2K| reaches 2^52 only the secular part
 // u pi / 2K = a_N u is returned, as for every other modulus (and +-inf for
 // infinite u).
-#ifndef MATHPHYS_SRC_GSL_AMPLITUDE_LANDEN_H
-#define MATHPHYS_SRC_GSL_AMPLITUDE_LANDEN_H
+#ifndef MATHPHYS_SRC_AMPLITUDE_LANDEN_H
+#define MATHPHYS_SRC_AMPLITUDE_LANDEN_H
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 //   Tricomi's series holds (-1 < a <= 256 or 16 a^2 <= n, its majorant at
 //       most e^24, x up to about (288 sqrt(N))^(2/3), 1758 at n = 2^16,
 //       56000 at INT_MAX) : the series of Bessel functions of
-//       laguerre_tricomi.cpp, within 5e-14 of the local magnitude.  Every
+//       laguerre/tricomi.cpp, within 5e-14 of the local magnitude.  Every
 //       finite value of the whole region lies here: the envelope of L is
 //       e^(x/2) x^(-a/2 - 1/4) N^(a/2 - 1/4) / sqrt(pi) in size, above
 //       e^(x/2 - 65) for -1 < a <= 64, x <= 4N and n < 2^31, and at the
@@ -18,7 +18,7 @@
 //   -1 < a <= 64 or 16 a^2 <= n (laguerre_oscillation_parameter), beyond the
 //       series, x <= 3N : only the sign is left to find (|L| is the envelope
 //       times |cos| of a phase, beyond the double range except within
-//       e^-100 of a zero).  The Bessel form of laguerre_bessel.cpp (the
+//       e^-100 of a zero).  The Bessel form of laguerre/bessel_form.cpp (the
 //       Liouville transformation onto Bessel's equation of order a), whose
 //       phase 2N (phi + sin phi cos phi) is uniform in a up to a fixed
 //       fraction of the turning point: the infinity of the sign of its J_a,
@@ -53,7 +53,7 @@
 //       most 1.8e-9 rad at INT_MAX and 2.4e-14 at 2^16 + 1, for a from 100
 //       to 1e31 (64 random points between p and q, the code's arithmetic
 //       against the same closed form in mpmath at 300 bits); beyond
-//       a = 2^100 laguerre_outer.cpp has taken the band.  Left of p u has
+//       a = 2^100 laguerre/outer.cpp has taken the band.  Left of p u has
 //       no zero (it is convex where the coefficient is negative, and starts
 //       at 0): +inf; right of q (-1)^n inf.  Every value here is beyond the double range except
 //       within e^-100 of a zero: the smallest envelope, at x ~ a, is e^833
@@ -79,8 +79,8 @@
 #include <gsl/gsl_mode.h>
 #include <gsl/gsl_sf_airy.h>
 
-#include "gsl_call.h"
-#include "laguerre.h"
+#include "gsl/call.h"
+#include "methods.h"
 
 namespace {
 

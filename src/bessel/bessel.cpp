@@ -8,7 +8,7 @@
 // Method, with m = |n| and J_{-n} = (-1)^n J_n, J_n(-x) = (-1)^n J_n(x):
 //   x = +-inf                J_n -> 0: +0 (GSL gives NaN).
 //   m >= 2, m < |x|,         Debye's expansion with the phase reduced
-//   sqrt(x^2 - m^2) >= 2^11, exactly (bessel_debye.h).  GSL forms the phase
+//   sqrt(x^2 - m^2) >= 2^11, exactly (bessel/debye.h).  GSL forms the phase
 //   outside the turning-     x - (n/2 + 1/4) pi, or Olver's, in double, and
 //   point band               loses about |x| 2^-53 of it: measured, 100 to
 //                            650 ulps of the amplitude at 1e3 to 4e3 for
@@ -29,8 +29,8 @@
 
 #include <gsl/gsl_sf_bessel.h>
 
-#include "bessel_debye.h"
-#include "gsl_call.h"
+#include "bessel/debye.h"
+#include "gsl/call.h"
 #include "plugin.h"
 
 namespace {

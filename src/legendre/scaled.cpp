@@ -24,7 +24,7 @@
 //   Narrowing: significand and exponent give the double (correctly rounded
 //             from the long double), the infinity of the sign where the value
 //             is beyond the double range, or the zero of the sign below it.
-#include "legendre_scaled.h"
+#include "scaled.h"
 
 #include <cmath>
 #include <cstdint>

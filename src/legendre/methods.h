@@ -2,14 +2,10 @@
 // recurrence would take seconds: the expansion in the degree away from
 // x = +-1, and near the ends the Bessel form or, for larger orders, the
 // signed infinity.
-#ifndef MATHPHYS_SRC_GSL_LEGENDRE_LARGE_H
-#define MATHPHYS_SRC_GSL_LEGENDRE_LARGE_H
+#ifndef MATHPHYS_SRC_LEGENDRE_METHODS_H
+#define MATHPHYS_SRC_LEGENDRE_METHODS_H
 
 namespace mathphys {
-
-// ln Gamma(a + y) / Gamma(a) for a > 2^24, a + y > 2^24, in long double
-// (Stirling's series for both; the first omitted terms are below 1/(360 a^3)).
-long double ln_gamma_ratio(long double a, long double y);
 
 // P_n^m(x) for n > 2^30, 1 <= m < n, 0 < |x| < 1, with the Condon-Shortley
 // phase, into *value; false (and *value untouched) where x is too close to
@@ -20,7 +16,7 @@ bool legendre_large_degree(int n, int m, double x, double *value);
 // does not converge, with the Condon-Shortley phase.
 double legendre_near_ends(int n, int m, double x);
 
-// P_n^m(x) for 0 <= m < n, |x| < 1, by the Bessel form of legendre_ends.cpp,
+// P_n^m(x) for 0 <= m < n, |x| < 1, by the Bessel form of legendre/ends.cpp,
 // with the Condon-Shortley phase, into *value, where it holds to about 1e-13
 // of the local magnitude (t = acos |x| <= 1/4, (m t)^2 <= 4e-5 (n + 1/2)) and
 // J_m stays in the normal range; false (and *value untouched) elsewhere.

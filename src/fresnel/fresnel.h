@@ -38,8 +38,8 @@
 //
 // The two integrals share every step; what differs is collected in the two
 // traits structs `cosine` and `sine` below.
-#ifndef MATHPHYS_SRC_NATIVE_FRESNEL_H
-#define MATHPHYS_SRC_NATIVE_FRESNEL_H
+#ifndef MATHPHYS_SRC_FRESNEL_FRESNEL_H
+#define MATHPHYS_SRC_FRESNEL_FRESNEL_H
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 // The pieces of gsl_Lna (laguerre.cpp) that are computed without GSL's
 // gsl_sf_laguerre_n: the three-term recurrence in the degree and the product
 // at x = 0, with a separate binary exponent, and the limit at an infinite
-// parameter or point (laguerre_recurrence.cpp); the closed form at x = 0 for
-// degrees beyond GSL's loop (laguerre_zero.cpp).
-#ifndef MATHPHYS_SRC_GSL_LAGUERRE_H
-#define MATHPHYS_SRC_GSL_LAGUERRE_H
+// parameter or point (laguerre/recurrence.cpp); the closed form at x = 0 for
+// degrees beyond GSL's loop (laguerre/near_zero.cpp).
+#ifndef MATHPHYS_SRC_LAGUERRE_METHODS_H
+#define MATHPHYS_SRC_LAGUERRE_METHODS_H
 
 namespace mathphys {
 
@@ -16,12 +16,12 @@ double laguerre_recurrence(int n, double a, double x);
 // double range (n > 2^16): the infinity of its sign; 0 elsewhere.
 double laguerre_dominant_term(int n, double a, double x);
 
-// L_n^a(x) outside the oscillation (laguerre_outer.cpp) for n >= 0 and finite
+// L_n^a(x) outside the oscillation (laguerre/outer.cpp) for n >= 0 and finite
 // a and x, into *value; false where the caller's own path answers.
 bool laguerre_outer(int n, double a, double x, double *value);
 
 // L_n^a(x) by its series about 0 for n >= 2, x != 0, where its terms have one
-// sign or it ends within 2^14 terms without cancelling (laguerre_outer.cpp),
+// sign or it ends within 2^14 terms without cancelling (laguerre/outer.cpp),
 // into *value; false elsewhere.
 bool laguerre_series_about_zero(int n, double a, double x, double *value);
 
@@ -36,7 +36,7 @@ double laguerre_at_infinity(int n, double a, double x);
 double laguerre_at_zero(int n, double a);
 
 // The degrees beyond which, for 0 < x < 1 and a > -1, the Bessel form of
-// laguerre_bessel.cpp replaces the recurrence.
+// laguerre/bessel_form.cpp replaces the recurrence.
 inline constexpr int bessel_form_degree = 1 << 24;
 bool laguerre_bessel_applies(int n, double a, double x);
 
@@ -51,13 +51,13 @@ double laguerre_near_zero(int n, double a, double x);
 // forms of the oscillation are taken beyond GSL's loop: -1 < a <= 64, or
 // 16 a^2 <= n (the same bound at n = 2^16; a <= 1024 at 2^24, 11585 at
 // INT_MAX), where the phase error of the Bessel form, of size a^2/n, stays
-// below about 1/50 of a half-period (laguerre_oscillation.cpp).
+// below about 1/50 of a half-period (laguerre/oscillation.cpp).
 inline bool laguerre_oscillation_parameter(int n, double a)
 {
     return a > -1.0 && (a <= 64.0 || 16.0 * a * a <= static_cast<double>(n));
 }
 
-// Where Tricomi's series of Bessel functions (laguerre_tricomi.cpp) answers:
+// Where Tricomi's series of Bessel functions (laguerre/tricomi.cpp) answers:
 // n > loop_degree_limit, laguerre_oscillation_parameter(n, a) or
 // -1 < a <= 256, x > 0 where the majorant of its terms stays below e^24.
 bool laguerre_tricomi_applies(int n, double a, double x);
@@ -65,7 +65,7 @@ bool laguerre_tricomi_applies(int n, double a, double x);
 // L_n^a(x) by that series, where laguerre_tricomi_applies(n, a, x).
 double laguerre_tricomi(int n, double a, double x);
 
-// Inside the oscillation beyond GSL's loop (laguerre_oscillation.cpp):
+// Inside the oscillation beyond GSL's loop (laguerre/oscillation.cpp):
 // n > loop_degree_limit, a > -1, 0 < x <= 4n + 2a + 2; Tricomi's series
 // where it holds, beyond it the sign of the Bessel form or, near the turning
 // point, of the Airy form, and for a beyond

@@ -1,7 +1,7 @@
 // P_n^m(x) by the recurrence in the degree with a separate binary exponent,
 // for the arguments where GSL's double-range computation fails.
-#ifndef MATHPHYS_SRC_GSL_LEGENDRE_SCALED_H
-#define MATHPHYS_SRC_GSL_LEGENDRE_SCALED_H
+#ifndef MATHPHYS_SRC_LEGENDRE_SCALED_H
+#define MATHPHYS_SRC_LEGENDRE_SCALED_H
 
 namespace mathphys {
 

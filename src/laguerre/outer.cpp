@@ -72,7 +72,7 @@
 #include <limits>
 #include <numbers>
 
-#include "laguerre.h"
+#include "methods.h"
 
 namespace mathphys {
 
@@ -123,7 +123,7 @@ long double ln_rising(long double z, long double t)
 }
 
 // ln |(n + a choose n)| and its sign for n > 2^16 and a > -n - 1, a not a
-// negative integer (as laguerre_zero.cpp, in long double):
+// negative integer (as laguerre/near_zero.cpp, in long double):
 //   a >= -n/2          : (n + 1)_a / Gamma(a + 1)
 //   -n - 1 < a < -n/2  : with b = -a, m = n + 1 - b, by the reflection
 //                        Gamma(1 - b) Gamma(b) = pi / sin(pi b),

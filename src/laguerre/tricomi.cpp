@@ -28,7 +28,7 @@
 // 2e-16.
 // J_(a+k)(w): for w > 1000 with every order a + k below w/2 (always so at
 // a <= 64), Debye's expansion in long double
-// (bessel_debye.h) gives J_a and J_(a+1), and the
+// (bessel/debye.h) gives J_a and J_(a+1), and the
 // recurrence J_(nu+1) = (2 nu / w) J_nu - J_(nu-1), neutral for nu < w, gives
 // the rest; otherwise (w <= 1000, or w <= 2 (a + K + 1), some thousand
 // steps at most) GSL's J_nu at the two highest orders and the same
@@ -44,10 +44,10 @@
 #include <gsl/gsl_machine.h>
 #include <gsl/gsl_sf_bessel.h>
 
-#include "bessel_debye.h"
-#include "gsl_call.h"
-#include "laguerre.h"
-#include "legendre_large.h"
+#include "bessel/debye.h"
+#include "common/gamma_ratio.h"
+#include "gsl/call.h"
+#include "methods.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ long double twice_root(int n, double a, double x, long double *lo)
     return hi;
 }
 
-// J_nu(w_hi + w_lo) by Debye's sum (bessel_debye.h) for w_hi > 1000,
+// J_nu(w_hi + w_lo) by Debye's sum (bessel/debye.h) for w_hi > 1000,
 // 2 |nu| <= w_hi, with the cosine and sine of w - (2 nu + 1) pi/4 from the
 // exact reduction of w_hi by sincosl, turned by w_lo (below 2^-60 w_hi, so
 // that its square is negligible), then by (2 nu + 1) pi/4.

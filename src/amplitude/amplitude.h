@@ -20,7 +20,7 @@
 //   |k| = 1 - 2^-53 : the nearest double below 1, whose square rounds into
 //                     GSL's hyperbolic limit below although its K is
 //                     finite: am by the descending Landen transformation
-//                     (amplitude_landen.h), without GSL.
+//                     (amplitude/landen.h), without GSL.
 //   1 - m < 2 eps   : GSL gives tanh u and 1 / cosh u (k = +-1); K is
 //                     infinite and am is asin(tanh u), formed as
 //                     atan2(sn, cn) for accuracy near +-pi/2.
@@ -29,8 +29,8 @@
 // only the secular part q pi of am is meaningful; it is returned (and gives
 // +-inf for infinite u).  A NaN argument or modulus gives NaN without the
 // call, which would otherwise return sin u for a NaN modulus.
-#ifndef MATHPHYS_SRC_GSL_AMPLITUDE_H
-#define MATHPHYS_SRC_GSL_AMPLITUDE_H
+#ifndef MATHPHYS_SRC_AMPLITUDE_AMPLITUDE_H
+#define MATHPHYS_SRC_AMPLITUDE_AMPLITUDE_H
 
 #include <cmath>
 
@@ -39,8 +39,8 @@
 #include <gsl/gsl_sf_ellint.h>
 #include <gsl/gsl_sf_elljac.h>
 
-#include "amplitude_landen.h"
-#include "gsl_call.h"
+#include "gsl/call.h"
+#include "landen.h"
 
 namespace mathphys {
 

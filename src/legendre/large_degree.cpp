@@ -39,7 +39,10 @@
 //   Gamma(n + m + 1)/Gamma(n + 3/2) from Stirling's series, so that the
 //   value is formed through its logarithm: the infinity of its sign where it
 //   is beyond the double range.
-#include "legendre_large.h"
+#include "methods.h"
+
+#include "common/gamma_ratio.h"
+#include "common/twofold.h"
 
 #include <cmath>
 #include <iterator>
@@ -48,6 +51,10 @@
 #include <gsl/gsl_machine.h>
 
 namespace {
+
+using mathphys::exact_product;
+using mathphys::quick_sum;
+using mathphys::twofold;
 
 // ln 2 and ln sqrt(pi) rounded to long double.
 constexpr long double ln2 = 0x1.62e42fefa39ef358p-1L;
@@ -65,37 +72,6 @@ constexpr long double negligible_term = 0x1p-66L;
 
 // ln of the least subnormal, below which the value rounds to zero.
 constexpr long double ln_least_subnormal = -745.2L;
-
-// A number carried as the unevaluated sum hi + lo of two long doubles.
-struct twofold {
-    long double hi;
-    long double lo;
-};
-
-// a + b as hi + lo exactly, for |a| >= |b| or a = 0 (Dekker's fast sum).
-twofold quick_sum(long double a, long double b)
-{
-    const long double hi = a + b;
-    return {hi, b - (hi - a)};
-}
-
-// a * b as hi + lo exactly, by Veltkamp's split of each factor into halves
-// of 32 bits (Dekker's product: the four partial products are exact in 64
-// bits; round to nearest, which the plug-in's boundary sets).  A twentieth
-// of the time of glibc's fmal on x87 long double (20 ns against 420 ns
-// measured in a loop).
-twofold exact_product(long double a, long double b)
-{
-    constexpr long double split = 0x1p32L + 1.0L;
-    const long double ta = split * a;
-    const long double a_hi = ta - (ta - a);
-    const long double a_lo = a - a_hi;
-    const long double tb = split * b;
-    const long double b_hi = tb - (tb - b);
-    const long double b_lo = b - b_hi;
-    const long double hi = a * b;
-    return {hi, (((a_hi * b_hi - hi) + a_hi * b_lo) + a_lo * b_hi) + a_lo * b_lo};
-}
 
 // The coefficients (-1)^k / (2k + 1)! of sin h / h in powers of u = h^2
 // (mpmath at 400 bits, rounded to long double): k = 0 to 6 as hi + lo,
@@ -167,15 +143,6 @@ twofold arc_cosine(long double z)
 } // namespace
 
 namespace mathphys {
-
-long double ln_gamma_ratio(long double a, long double y)
-{
-    // Stirling's series for both Gammas, subtracted term by term:
-    //   (a - 1/2) ln(1 + y/a) + y ln(a + y) - y + (1/(a + y) - 1/a)/12,
-    // the next terms below y a^-4 / 360.
-    return (a - 0.5L) * std::log1p(y / a) + y * std::log(a + y) - y +
-           (1.0L / (a + y) - 1.0L / a) / 12.0L;
-}
 
 bool legendre_large_degree(int n, int m, double x, double *value)
 {

@@ -19,13 +19,13 @@
 // result is the same and a degree near INT_MAX costs bounded time.
 //
 // A NaN from a point that is not NaN is such an overflow: the true value is
-// then 0 (x = 0, odd n) or an infinity, which hermite_overflow.h decides
+// then 0 (x = 0, odd n) or an infinity, which hermite/overflow.h decides
 // where it can (and leaves NaN where it cannot).  Every finite result, and
 // every infinite one, is the recurrence's own.
-#ifndef MATHPHYS_SRC_NATIVE_HERMITE_H
-#define MATHPHYS_SRC_NATIVE_HERMITE_H
+#ifndef MATHPHYS_SRC_HERMITE_HERMITE_H
+#define MATHPHYS_SRC_HERMITE_HERMITE_H
 
-#include "hermite_overflow.h"
+#include "overflow.h"
 #include "plugin.h" // the x87 format check
 
 namespace mathphys {

@@ -28,8 +28,8 @@
 
 #include <gsl/gsl_sf_gamma.h>
 
-#include "gsl_call.h"
-#include "laguerre.h"
+#include "gsl/call.h"
+#include "methods.h"
 
 namespace mathphys {
 

@@ -14,7 +14,7 @@
 // The term k (k + a) l_{k-1} needs only the value of the step before, so the
 // path from one value to the next is one product and two sums.
 //   n <= 2^24, and beyond it |x| < 1 (where the double recurrence loses
-//       1e-6 near x = 0; for 0 < x < 1 laguerre_bessel.cpp answers first,
+//       1e-6 near x = 0; for 0 < x < 1 laguerre/bessel_form.cpp answers first,
 //       so only a fallback and x < 0 where GSL's sum fails come here) or a
 //       or x above 2^100 in size with none of the three rules below (a - x
 //       within about 45 sqrt(n (n + |a|)) + 2n of zero) : in the x87
@@ -28,7 +28,7 @@
 //       with the division of L_{k+1} by k + 1 on it): 73 us at n = 10^4 and
 //       17 s at n = 2^31 - 1, where it was 35 s.
 //   The three dominant-term rules below (laguerre_dominant_term), which
-//   gsl_Lna also applies from degree 2^16 on (laguerre_outer.cpp):
+//   gsl_Lna also applies from degree 2^16 on (laguerre/outer.cpp):
 //   n > 2^24, |x| >= 2^10 n (n + |a|) : the top term (-x)^n / n! exceeds
 //       the sum of all others 2^9-fold (their ratios to it sum to less than
 //       e^r - 1, r = n (n + |a|) / |x| <= 2^-10) and is at least
@@ -78,7 +78,7 @@
 #include <cmath>
 #include <limits>
 
-#include "laguerre.h"
+#include "methods.h"
 
 namespace mathphys {
 

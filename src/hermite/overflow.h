@@ -75,8 +75,8 @@
 //   sign is sign(x)^n.  The phase costs a few atan2 and divisions, after
 //   the recurrence's own passes to its first NaN (at most 2958 of them at
 //   degrees from 8193 to INT_MAX in two million random calls).
-#ifndef MATHPHYS_SRC_NATIVE_HERMITE_OVERFLOW_H
-#define MATHPHYS_SRC_NATIVE_HERMITE_OVERFLOW_H
+#ifndef MATHPHYS_SRC_HERMITE_OVERFLOW_H
+#define MATHPHYS_SRC_HERMITE_OVERFLOW_H
 
 #include <cmath>
 

@@ -23,8 +23,8 @@
 // reduced exactly by m mod 4 to an odd multiple of pi/4, whose sine and
 // cosine are +-sqrt(1/2); delta, in long double, carries an absolute error
 // of a few 2^-64 m^2/x, which sets the accuracy where m^2/x is large.
-#ifndef MATHPHYS_SRC_GSL_BESSEL_DEBYE_H
-#define MATHPHYS_SRC_GSL_BESSEL_DEBYE_H
+#ifndef MATHPHYS_SRC_BESSEL_DEBYE_H
+#define MATHPHYS_SRC_BESSEL_DEBYE_H
 
 #include <cmath>
 #include <numbers>

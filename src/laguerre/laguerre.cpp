@@ -2,14 +2,14 @@
 //
 // Method.  GSL's gsl_sf_laguerre_n answers, except in the regions below where its
 // own algorithm returns plainly wrong values; there the plug-in computes the
-// polynomial itself (laguerre.h):
+// polynomial itself (methods.h):
 //   -1 < a < 0, x > 0, n >= 5 : GSL sums the polynomial term by term, from
 //       the term x^n / n! down, and the terms cancel: the error passes 1e3
 //       ulp near n = 8 and 1e-6 of the value near n = 23, the sum is wrong
 //       at every x from n ~ 200, and from n ~ 1000 the top term under- or
 //       overflows and GSL returns 0 or NaN.  The three-term recurrence in
 //       the degree, the method GSL itself uses for a >= 0, has no such
-//       cancellation (laguerre_recurrence.cpp).
+//       cancellation (laguerre/recurrence.cpp).
 //   n > 10^7, a > -1, 0 < x < 2(a + 1) + 4n (outside the series region
 //       below) : GSL's large-degree form (the
 //       asymptotic 1F1 expansion, which it tries before its recurrence)
@@ -31,27 +31,27 @@
 //       value is a double.  The recurrence carries its own binary exponent
 //       and so knows the value or, beyond the double range, the sign of the
 //       infinity (below a = -1, where it cancels, the series about 0 first
-//       where that does not: laguerre_outer.cpp).  At x = 0 (below a = -1) GSL's product itself
+//       where that does not: laguerre/outer.cpp).  At x = 0 (below a = -1) GSL's product itself
 //       overflows on the way to a finite value; it is formed again with the exponent kept apart.
 //   0 < n x <= (a + 1) / 4, a > -1, n > loop_degree_limit : there GSL's
 //       recurrence loses about n^2 eps / 20 of the value (1.7e-5 at
 //       n = 2 10^6, a = 2.54, x = 2.2e-308, where L is within 1e-300 of
 //       L_n^a(0)).  The closed form at 0 below times the series of the
-//       polynomial about 0, whose terms fall by at least 4k (laguerre_zero.cpp).
+//       polynomial about 0, whose terms fall by at least 4k (laguerre/near_zero.cpp).
 //   n > 2^24, 0 < x < 1, a > -1 (beyond the region above) : inside GSL's
 //       large-degree region, where the recurrence in its place would take
-//       up to 17 s, a Bessel form of the polynomial (laguerre_bessel.cpp).
+//       up to 17 s, a Bessel form of the polynomial (laguerre/bessel_form.cpp).
 //   n > 2^16, 0 < x <= 4n + 2a + 2, a > -1 (beyond the regions
 //       above) : GSL's recurrence, about 6 ns a step, passes 0.4 ms at
 //       n = 2^16 and loses digits (1.5e-7 of the value at n = 1283290,
 //       a = 4.01, x = 0.0028, 2e-8 in the oscillation), and in the two
 //       regions above GSL's large-degree form is wrong and the recurrence in
 //       its place takes up to 20 s.  In time independent of the degree
-//       (laguerre_oscillation.cpp): Tricomi's convergent series of Bessel
+//       (laguerre/oscillation.cpp): Tricomi's convergent series of Bessel
 //       functions J_(a+k)(2 sqrt(N x)), N = n + (a + 1)/2, as far as the
 //       majorant of its terms stays below e^24 (x ~ 1758 at n = 2^16, 56000
 //       at INT_MAX; every finite value lies there), within 5e-14 of the
-//       local magnitude against mpmath (laguerre_tricomi.cpp), for
+//       local magnitude against mpmath (laguerre/tricomi.cpp), for
 //       -1 < a <= 256 or 16 a^2 <= n; beyond, where the value is beyond the
 //       double range except near its zeros, the infinity of the sign of the
 //       Bessel form up to x = 3N and of the Airy form through the turning
@@ -61,7 +61,7 @@
 // Elsewhere the result is GSL's, bit for bit.
 //
 // Outside the oscillation, before all of the above except the limits at an
-// infinite argument and x = 0 (laguerre_outer.cpp, which gives the cases):
+// infinite argument and x = 0 (laguerre/outer.cpp, which gives the cases):
 //   a > -1, x >= 4n + 2a - 3 : a bound from the recurrence's ratios shows
 //       the value beyond the double range wherever it is (at every degree
 //       from about 900, and always from 2^16): (-1)^n inf.  (GSL's
@@ -76,14 +76,14 @@
 // Before GSL: a NaN parameter or point gives NaN (GSL would return 1 at
 // n = 0); an infinite parameter or point gives the limit of the leading term
 // (a - x)^n / n!; and x = 0 beyond loop_degree_limit takes the closed form of
-// laguerre_zero.cpp.
+// laguerre/near_zero.cpp.
 #include <cmath>
 #include <limits>
 
 #include <gsl/gsl_sf_laguerre.h>
 
-#include "gsl_call.h"
-#include "laguerre.h"
+#include "gsl/call.h"
+#include "methods.h"
 #include "plugin.h"
 
 namespace {
