@@ -48,18 +48,25 @@ std::string excerpt(std::string_view text, std::size_t offset, std::size_t &care
     return shown;
 }
 
+// `s` as printable() writes it, with a newline written as \x0a too, so that
+// an excerpt stays on one line above its caret.
+std::string one_line(std::string_view s)
+{
+    std::string out;
+    for (const char c : printable(s))
+        out += c == '\n' ? std::string_view("\\x0a") : std::string_view(&c, 1);
+    return out;
+}
+
 void print_caret(const std::string_view text, std::size_t offset)
 {
     std::size_t caret = 0;
-    std::string shown = excerpt(text, offset, caret);
-    for (char &c : shown)
-        if (c != '\t' && (static_cast<unsigned char>(c) < 0x20 || c == 0x7f))
-            c = '?';
-    // What else would be escaped (a stray byte, a C1 control) is escaped
-    // here, before and after the caret apart, so that the caret stays under
-    // its character.
+    const std::string shown = excerpt(text, offset, caret);
+    // Every byte that could drive a terminal (a control byte but a tab, a
+    // stray byte, a C1 control) is written as \xNN, before and after the
+    // caret apart, so that the caret stays under its character.
     caret = std::min(caret, shown.size());
-    const std::string before = printable(std::string_view(shown).substr(0, caret));
+    const std::string before = one_line(std::string_view(shown).substr(0, caret));
     std::string line = "  ";
     for (const char c : before) {
         if (continuation_byte(c))
@@ -67,7 +74,7 @@ void print_caret(const std::string_view text, std::size_t offset)
         line += c == '\t' ? '\t' : ' ';
     }
     line += '^';
-    say(concat("  ", before, printable(std::string_view(shown).substr(caret)), "\n", line, "\n"));
+    say(concat("  ", before, one_line(std::string_view(shown).substr(caret)), "\n", line, "\n"));
 }
 
 // `a` and `b` equal but for the case of their letters.

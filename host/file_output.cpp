@@ -60,6 +60,10 @@ bool write_file(const std::string &file, const std::string &text)
             return cannot_write(file, errno);
         return ok || cannot_write(file, error);
     }
+    // A file the user may not write is refused, as the shell's `>` refuses
+    // it, although the directory would let a new file be renamed over it.
+    if (exists && access(file.c_str(), W_OK) != 0)
+        return cannot_write(file, errno);
     if (exists) {
         char *real = realpath(file.c_str(), nullptr);
         if (real != nullptr)

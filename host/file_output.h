@@ -12,7 +12,8 @@ namespace mathphys {
 // over it, so that a failed write (a full disk, a file size limit, no
 // memory) leaves the old file as it was and no scratch file behind.  The new
 // file takes the old one's permissions (or those a new file gets).  Any
-// other file (a device such as /dev/null, a pipe) is written in place.
+// other file (a device such as /dev/null, a pipe) is written in place.  A
+// file the user may not write is refused with the reason, as by the shell.
 bool write_file(const std::string &file, const std::string &text);
 
 } // namespace mathphys

@@ -66,7 +66,8 @@ may be bundled, as in -lL PATH; "--" ends the options):
                    --table call with a legend, or the curve of --parametric;
                    a NaN or infinite value breaks the line.  A picture holds
                    at most 48 calls and 2000000 values (calls times N).  An
-                   existing FILE is replaced whole or, on a failure, kept
+                   existing FILE is replaced whole or, on a failure, kept;
+                   one the user may not write is refused, as by the shell
   -y, --ylim A:B   the y window of the plot (default: the range of the
                    values, or their bulk when a few lie far outside it)
   -T, --title TEXT the title of the plot (default: the calls)

@@ -76,12 +76,17 @@ TEST(Command, NamesTheColumnOfASyntaxError)
               "mathphys: column 13: expected the end of the call after ')', found '7'\n"
               "  Hn(\"\xc3\xa9\xe2\x82\xac\", 2) 7\n"
               "              ^\n");
-    // Control characters are shown as '?', a tab as a tab.
+    // Control bytes are shown as \xNN, a newline too, and a tab as a tab.
     EXPECT_EQ(run({"Hn(\t3,\x01 2)"}).err,
               "mathphys: column 7: expected a number, {re, im} or \"text\", found the control "
               "character U+0001\n"
-              "  Hn(\t3,? 2)\n"
+              "  Hn(\t3,\\x01 2)\n"
               "     \t  ^\n");
+    EXPECT_EQ(run({"Hn(3, 2)\n\x1b"}).err,
+              "mathphys: column 10: expected the end of the call after ')', found the control "
+              "character U+001B\n"
+              "  Hn(3, 2)\\x0a\\x1b\n" +
+                  std::string(2 + 12, ' ') + "^\n");
 }
 
 TEST(Command, EchoesALongUnreadableCallShortened)
@@ -113,6 +118,17 @@ TEST(Command, EchoesALongUnreadableCallShortened)
         EXPECT_EQ(e[1], size <= 160 ? "  " + bad
                                     : "  " + bad.substr(0, 40) + " [...] " + bad.substr(size - 41));
     }
+    // So is an unknown call in its one-line message: whole up to 160 bytes,
+    // else its first 60 bytes or fewer, never half a character (the e acute
+    // at bytes 59 and 60 is left out whole).
+    const std::string unknown = "Foo(\"" + std::string(153, 'a') + "\")";
+    const std::string not_exported =
+        ": the library does not export a function named 'Foo' (mathphys --list shows those it "
+        "does)\n";
+    EXPECT_EQ(run({unknown}).err, "mathphys: " + unknown + not_exported);
+    const std::string head = "Foo(\"" + std::string(54, 'a');
+    EXPECT_EQ(run({head + "\xc3\xa9" + std::string(98, 'a') + "\")"}).err,
+              "mathphys: " + head + " [...]" + not_exported);
     // An unknown name is shortened in its message too.
     const outcome name = run({std::string(10000, 'H') + "(1)"});
     EXPECT_LT(name.err.size(), 400u);
@@ -149,6 +165,10 @@ TEST(Command, RejectsANameTheLibraryDoesNotExport)
         {"gsl_At(1)", "; did you mean gsl_Am?"},
         {"gsl_Aty(1)", "; did you mean gsl_Ati?"},
         {"gsl_Atti(1)", "; did you mean gsl_Ati?"},
+        // one edit from C, S and gsl_Am: the same first letter wins over the
+        // same length; and both of two names equally near
+        {"A(1)", "; did you mean gsl_Am?"},
+        {"L(1)", "; did you mean C or S?"},
         {"Hermite(3, 2)", ""},
         {"gsl_Pnmm(2, 1, 0.5)", "; did you mean gsl_Pnm?"},
         {"gsl_Lnaxy(2, 1, 0.5)", "; did you mean gsl_Lna?"},

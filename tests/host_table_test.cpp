@@ -102,6 +102,14 @@ TEST(Command, SaysWhereATableIsNaN)
               "mathphys: gsl_Pnm(3, x, x) is NaN at 9 of 11 points: x from -5 to -1, "
               "x from 2 to 5\n");
 
+    // Three runs are all named, with nothing more; a fourth is counted (a
+    // plug-in whose one-argument Tn is NaN at the odd integers).
+    const std::string partial = MATHPHYS_PARTIAL_PLUGIN;
+    EXPECT_EQ(run({"-L", partial, "-t", "Tn(x)", "-r", "1:5:5"}).err,
+              "mathphys: Tn(x) is NaN at 3 of 5 points: x = 1, x = 3, x = 5\n");
+    EXPECT_EQ(run({"-L", partial, "-t", "Tn(x)", "-r", "0.5:7.5:15"}).err,
+              "mathphys: Tn(x) is NaN at 4 of 15 points: x = 1, x = 3, x = 5 and in 1 more runs\n");
+
     // A picture says the same; one with nothing to draw is not written.
     const outcome drawn = run({"-t", "gsl_Pn(2, x)", "-r", "-2:2:9", "--svg", "-"});
     EXPECT_EQ(drawn.status, 0);
@@ -252,6 +260,27 @@ TEST(Command, ReplacesAPictureWholeOrNotAtAll)
     ASSERT_EQ(stat("/dev/full", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
     EXPECT_EQ(draw("/dev/null", plain).status, 0);
+    // So is a pipe: the picture goes into it, and it stays a pipe.  (A
+    // small picture, which the pipe holds whole until it is read here.)
+    const std::string fifo = std::string(dir) + "/pipe.svg";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const std::vector<std::string> small_picture = {"-t", "C(x)", "-r", "0:1:5", "--svg"};
+    std::vector<std::string> into_pipe = small_picture;
+    into_pipe.push_back(fifo);
+    const outcome piped = run(into_pipe);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    std::string through;
+    char buf[4096];
+    for (ssize_t n = 0; (n = read(reader, buf, sizeof buf)) > 0;)
+        through.append(buf, static_cast<std::size_t>(n));
+    close(reader);
+    std::vector<std::string> to_stdout = small_picture;
+    to_stdout.emplace_back("-");
+    EXPECT_EQ(through, run(to_stdout).out);
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 
     // Out of memory while drawing: a message, status 2, the old file kept.
     if (!sanitized()) {
@@ -263,6 +292,67 @@ TEST(Command, ReplacesAPictureWholeOrNotAtAll)
         EXPECT_EQ(oom.status, 2);
         EXPECT_EQ(oom.err, "mathphys: out of memory: Cannot allocate memory\n");
         EXPECT_EQ(read_file(keep), now);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A file the user may not write is refused as the shell's `>` refuses it,
+// with the same reason, although its directory would let the command rename
+// a new file over it; the file stays as it was.  Run by root, the command
+// runs as nobody, for whom the shell refuses too.
+TEST(Command, RefusesAPictureFileTheUserMayNotWrite)
+{
+    char dir[] = "/tmp/mathphys-readonly-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    ASSERT_EQ(chmod(dir, 0777), 0);
+    const std::string file = std::string(dir) + "/old.svg";
+    {
+        std::FILE *f = std::fopen(file.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("<svg/>\n", f);
+        std::fclose(f);
+    }
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    // The command and the plug-in run from copies here, where nobody may
+    // reach them (the build tree may lie in a directory only root searches).
+    const std::string command = std::string(dir) + "/mathphys";
+    const std::string plugin = std::string(dir) + "/libmathphys.so";
+    std::filesystem::copy_file(MATHPHYS_COMMAND, command);
+    std::filesystem::copy_file(MATHPHYS_PLUGIN_PATH, plugin);
+    ASSERT_EQ(chmod(command.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(plugin.c_str(), 0755), 0);
+    mptest::setup how;
+    how.command = command;
+    if (geteuid() == 0)
+        how.user = {65534, 65534};
+    const outcome drawn =
+        mptest::run_command({"--lib", plugin, "-t", "C(x)", "-r", "0:1:5", "--svg", file}, how);
+    mptest::setup shell = how;
+    shell.command = "/bin/sh";
+    const outcome redirected = mptest::run_command({"-c", ": > '" + file + "'"}, shell);
+    if (drawn.status == 125 || redirected.status == 125) {
+        std::filesystem::remove_all(dir);
+        GTEST_SKIP() << "cannot run a command as nobody (uid 65534) here";
+    }
+    // The shell's message ends with the reason: "...: Permission denied".
+    ASSERT_NE(redirected.status, 0) << "the shell wrote into a mode-444 file";
+    const std::string shell_reason = redirected.err.substr(redirected.err.rfind(": "));
+    EXPECT_EQ(shell_reason, ": Permission denied\n");
+    EXPECT_EQ(drawn.status, 2);
+    EXPECT_EQ(drawn.err, "mathphys: cannot write " + file + shell_reason);
+    EXPECT_EQ(read_file(file), "<svg/>\n");
+    EXPECT_EQ(directory(dir), (std::vector<std::string>{"libmathphys.so", "mathphys", "old.svg"}));
+    // Root's own shell writes into the file: so does the command, which
+    // keeps its mode.
+    if (geteuid() == 0) {
+        mptest::setup root_shell;
+        root_shell.command = "/bin/sh";
+        EXPECT_EQ(mptest::run_command({"-c", ": > '" + file + "'"}, root_shell).status, 0);
+        EXPECT_EQ(run({"-t", "C(x)", "-r", "0:1:5", "--svg", file}).status, 0);
+        EXPECT_EQ(read_file(file).compare(0, 5, "<?xml"), 0);
+        struct stat st {};
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0444u);
     }
     std::filesystem::remove_all(dir);
 }

@@ -579,6 +579,8 @@ TEST(Command, TakesCommentsOnTheCommandLine)
     const outcome o = run({"Hn(3, 2)  # check", "Hn(1, \"#\") #", "Tn(2, 0.5)#"});
     EXPECT_EQ(o.out, "Hn(3, 2) = 40\nHn(1, \"#\") = invalid\nTn(2, 0.5) = -0.5\n");
     EXPECT_EQ(run({"-t", "Hn(1, x) # twice x", "-r", "0:1:2"}).out, "0\t0\n1\t2\n");
+    // A '#' after an escaped quote is still in the string.
+    EXPECT_EQ(run({R"(Hn(1, "\"#") # a comment)"}).out, "Hn(1, \"\\\"#\") = invalid\n");
     EXPECT_EQ(run({"# Hn(3, 2)"}).err,
               "mathphys: column 1: expected a function name, found the end of the call\n"
               "  \n  ^\n");
