@@ -388,18 +388,25 @@ private:
 
 } // namespace
 
+bool comment_scanner::starts_comment(char c)
+{
+    if (escaped_)
+        escaped_ = false; // the escaped character, which may be a quote
+    else if (quoted_ && c == '\\')
+        escaped_ = true;
+    else if (c == '"')
+        quoted_ = !quoted_;
+    else if (c == '#' && !quoted_)
+        return true;
+    return false;
+}
+
 std::string_view strip_comment(std::string_view line)
 {
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted && c == '\\')
-            ++i; // the escaped character, which may be a quote
-        else if (c == '"')
-            quoted = !quoted;
-        else if (c == '#' && !quoted)
+    comment_scanner scan;
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if (scan.starts_comment(line[i]))
             return line.substr(0, i);
-    }
     return line;
 }
 

@@ -62,6 +62,19 @@ parse_result parse_call(std::string_view text, bool allow_placeholder);
 // comment, as in `Tn(2, 0.5)  # check`.
 std::string_view strip_comment(std::string_view line);
 
+// The same rule read one byte at a time, as a line comes in: inside a
+// string a backslash escapes the byte after it, so that \" does not end the
+// string and a '#' after it is still in the string.
+class comment_scanner {
+public:
+    // True when `c`, the next byte of the line, starts its comment.
+    bool starts_comment(char c);
+
+private:
+    bool quoted_ = false;
+    bool escaped_ = false;
+};
+
 // A real number on its own (as in a range bound): the literal forms of a
 // CMPLX argument and of an integer, read as a double.  False when `text` is
 // not exactly one such number or its magnitude is beyond the largest double

@@ -4,6 +4,7 @@
 #define MATHPHYS_TESTS_COMMAND_H
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +65,10 @@ struct setup {
     // Limits set in the child before it runs the command (RLIMIT_FSIZE,
     // RLIMIT_AS, ...): soft and hard alike.
     std::vector<std::pair<decltype(RLIMIT_AS), rlim_t>> limits;
+    // The user and group the child takes, dropping every other group, before
+    // it runs the command (a test run by root runs it as an ordinary user);
+    // when it cannot, it exits with status 125.
+    std::optional<std::pair<uid_t, gid_t>> user;
 };
 
 // Runs the command with `args` as `how` says.
@@ -136,6 +142,9 @@ inline outcome run_command(const std::vector<std::string> &args, const setup &ho
             if (setrlimit(resource, &l) != 0)
                 _exit(126);
         }
+        if (how.user && (setgroups(0, nullptr) != 0 || setgid(how.user->second) != 0 ||
+                         setuid(how.user->first) != 0))
+            _exit(125);
         execv(argv[0], argv.data());
         _exit(127);
     }
