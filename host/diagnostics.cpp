@@ -180,8 +180,8 @@ void report_syntax(std::string_view text, const syntax_error &e, const std::stri
 std::string shown_call(const std::string &text)
 {
     if (text.size() <= max_echo)
-        return text;
-    return text.substr(0, char_start(text, 60)) + " [...]";
+        return one_line(text);
+    return one_line(text.substr(0, char_start(text, 60))) + " [...]";
 }
 
 void report_unknown(const library &lib, const call &c, const std::string &where)

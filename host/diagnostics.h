@@ -18,7 +18,8 @@ namespace mathphys {
 // under the column; `where` is "" or "line N, ".
 void report_syntax(std::string_view text, const syntax_error &e, const std::string &where);
 
-// A call's text in a one-line message, shortened when long.
+// A call's text in a one-line message, shortened when long, a newline in it
+// written as \x0a.
 std::string shown_call(const std::string &text);
 
 // Reports a call of a name the library does not export, with the nearest

@@ -258,7 +258,11 @@ TEST(Command, KeepsMessagesShortAndHarmless)
     EXPECT_EQ(lines(name.err).front(), "mathphys: column 100001: expected '(' after " +
                                            std::string(40, 'H') + " [...], found ';'");
 
-    // Control bytes, C1 controls and bytes that are not UTF-8 are escaped.
+    // Control bytes, C1 controls and bytes that are not UTF-8 are escaped,
+    // in a one-line message a newline too.
+    EXPECT_EQ(run({"Foo(1,\n2)"}).err,
+              "mathphys: Foo(1,\\x0a2): the library does not export a "
+              "function named 'Foo' (mathphys --list shows those it does)\n");
     const outcome option = run({"--\x1b[31mred"});
     EXPECT_EQ(option.err,
               "mathphys: unknown option --\\x1b[31mred\n(mathphys --help shows the usage)\n");

@@ -133,7 +133,8 @@ functions=$("$p/bin/mathphys" --list | sed -n 's/^  \([A-Za-z_0-9]*\)(.*/\1(/p' 
 [ "$(complete_words '' | sort)" = "$(sed "s/^/'/" <<<"$functions")" ] \
   || fail "completion of a call: $(complete_words '')"
 [ "$(complete_words Hn)" = "'Hn(" ] || fail "completion of Hn: $(complete_words Hn)"
-[ "$(complete_words '"gsl_Pnm')" = '"gsl_Pnm(' ] || fail "completion inside a double quote: $(complete_words '"gsl_Pnm')"
+[ "$(complete_words '"gsl_Pnm')" = "$(printf '"gsl_Pnm(\n"gsl_Pnm(n, m, x)')" ] \
+  || fail "completion inside a double quote: $(complete_words '"gsl_Pnm')"
 # What the completion gives, with the rest of the call typed, is one word
 # for the shell: the call as the command reads it.
 call="$(complete_words gsl_Pnm)3, 1, 0.5)'"
@@ -149,6 +150,75 @@ for o in --lib --table --parametric --range --svg --list --help; do
 done
 [ "$(cd "$p/bin" && complete_words --lib math)" = mathphys ] || fail "no file names after --lib"
 [ -z "$(complete_words --range '')" ] || fail "completion offers words for --range"
+
+# The same as a user meets it: each line is typed into an interactive bash
+# on a pseudo-terminal (readline, no inputrc, the completion sourced), Tab
+# pressed where \t stands, and the completed line run as
+# `printf '[%s]\n' LINE` (Ctrl-A puts printf before it), which shows the
+# words the shell makes of it, or its syntax error.
+cat >"$work/typed.py" <<'PY'
+import os, pty, select, sys, time
+completion, keys = sys.argv[1], sys.argv[2].replace("\\t", "\t")
+pid, fd = pty.fork()
+if pid == 0:
+    os.environ.update(PS1="$ ", INPUTRC="/dev/null", TERM="dumb", HISTFILE="/dev/null")
+    os.execvp("bash", ["bash", "--norc", "--noprofile", "-i"])
+def read_until(marker):
+    out, end = b"", time.time() + 10
+    while (marker is None or marker not in out) and time.time() < end:
+        if select.select([fd], [], [], 0.1)[0]:
+            try:
+                chunk = os.read(fd, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            out += chunk
+    return out
+os.write(fd, b"bind 'set bell-style none'; source '" + completion.encode() + b"'; echo RE''ADY\n")
+read_until(b"READY\r\n")
+os.write(fd, keys.encode() + b"\x01printf '[%s]\\n' \rexit\r")
+out = read_until(None).decode(errors="replace")  # to the end: bash has exited
+for _ in range(50):
+    if os.waitpid(pid, os.WNOHANG) != (0, 0):
+        break
+    time.sleep(0.1)
+else:  # still reading: a quote left open
+    os.kill(pid, 9)
+    os.waitpid(pid, 0)
+    print("bash did not finish the line")
+for line in out.replace("\r", "").split("\n"):
+    if (line.startswith("[") and line.endswith("]")) or "syntax error" in line:
+        print(line)
+PY
+typed() { /usr/bin/python3 -B "$work/typed.py" "$p/share/bash-completion/completions/mathphys" "$1"; }
+# A call completes to one the shell accepts and the command reads, whether a
+# single or a double quote or none was typed, and after an ambiguous Tab.
+for keys in "mathphys 'gsl_Pnm\t3, 1, 0.5)'" 'mathphys "gsl_Pnm\t3, 1, 0.5)"' \
+            "mathphys gsl_Pnm\t3, 1, 0.5)'" "mathphys 'gsl_P\tm\t3, 1, 0.5)'"; do
+  got=$(typed "$keys")
+  [ "$got" = "$(printf '[mathphys]\n[gsl_Pnm(3, 1, 0.5)]')" ] || fail "typing $keys gives: $got"
+done
+[ "$("$p/bin/mathphys" 'gsl_Pnm(3, 1, 0.5)')" = 'gsl_Pnm(3, 1, 0.5) = -0.3247595264191645' ] \
+  || fail "the completed call does not run"
+# Short options and unique prefixes of long ones complete a file name as the
+# long options do; --range takes no function name, whatever its form.
+for keys in "mathphys -s $p/bin/ma\t" "mathphys --sv $p/bin/ma\t" "mathphys --svg=$p/bin/ma\t" \
+            "mathphys -lL $p/bin/ma\t"; do
+  option=${keys#mathphys }
+  option=${option%% *}
+  got=$(typed "$keys")
+  [ "$got" = "$(printf '[mathphys]\n[%s]\n[%s]' "${option%%=*}" "$p/bin/mathphys")" ] \
+    || [ "$got" = "$(printf '[mathphys]\n[%s]' "${option%%=*}=$p/bin/mathphys")" ] \
+    || fail "typing $keys gives: $got"
+done
+[ -z "$(complete_words -r '""')" ] || fail "completion offers words for -r \"\": $(complete_words -r '""')"
+for case in '-r "gsl_Pnm\t":-r:gsl_Pnm' "--ra 'Hn\\t':--ra:Hn" '-r H\t:-r:H'; do
+  IFS=: read -r keys option word <<<"$case"
+  got=$(typed "mathphys $keys")
+  [ "$got" = "$(printf '[mathphys]\n[%s]\n[%s]' "$option" "$word")" ] \
+    || fail "typing mathphys $keys completes: $got"
+done
 
 # The C example host from the build tree with the installed plug-in.
 "$work/host-pkg-config" "$p/$plugindir/libmathphys.so" | diff -u "$expected" - \
