@@ -24,8 +24,8 @@
 //     ln m! = (m + 1/2) ln m - m + ln sqrt(2 pi) + 1/(12 m) - 1/(360 m^3),
 // grouped so that the large terms are nu ln((nu + m)/(nu - m)) and
 // m ln((nu + m)(nu - m) s / (2m)), the logarithms as pairs of long doubles
-// (to about 2^-72 absolute, below) and the products with nu and m exact:
-// the value's logarithm to about 2^-72 nu, 1e-14 where values are finite.
+// (to about 2^-80 absolute, below) and the products with nu and m exact:
+// the value's logarithm to about 2^-80 nu, 1e-16 where values are finite.
 #include "methods.h"
 
 #include <cmath>
@@ -64,10 +64,10 @@ twofold scale(long double c, twofold a)
     return quick_sum(p.hi, p.lo + c * a.lo);
 }
 
-// ln y for y > 0 finite as hi + lo, to about 2^-72 absolute: y = 2^e f with
-// f in [sqrt(1/2), sqrt(2)), ln f = 2 atanh(u), u = (f - 1)/(f + 1),
-// |u| <= 0.172, u as a pair and the tail 2 (u^3/3 + u^5/5 + ...) (below
-// 3.4e-3) in long double, its terms to u^29 (the next below 2^-76).
+// ln y for y > 0 finite as hi + lo, to about 2^-80 absolute: y = 2^e f with
+// f in [sqrt(1/2), sqrt(2)), ln f = 2 atanh(u) = 2 (u + u^3/3 + u^5/5 + ...),
+// u = (f - 1)/(f + 1), |u| <= 0.172: u and u^3/3 as pairs, the rest (below
+// 6e-5) in long double, its terms to u^29 (the next below 2^-76 of it).
 twofold log_twofold(long double y)
 {
     int e = 0;
@@ -81,13 +81,19 @@ twofold log_twofold(long double y)
     const long double u_hi = num / den.hi;
     const twofold p = exact_product(u_hi, den.hi);
     const long double u_lo = (((num - p.hi) - p.lo) - u_hi * den.lo) / den.hi;
-    const long double v = u_hi * u_hi;
+    // u^3 as a pair, then divided by 3.
+    const twofold v = exact_product(u_hi, u_hi);
+    const twofold c0 = exact_product(v.hi, u_hi);
+    const twofold cube = quick_sum(c0.hi, c0.lo + v.lo * u_hi + 3.0L * v.hi * u_lo);
+    const long double third_hi = cube.hi / 3.0L;
+    const twofold back = exact_product(third_hi, 3.0L);
+    const long double third_lo = (((cube.hi - back.hi) - back.lo) + cube.lo) / 3.0L;
     long double tail = 0.0L;
-    for (int j = 29; j >= 3; j -= 2)
-        tail = tail * v + 1.0L / j;
-    tail *= 2.0L * u_hi * v;
-    const twofold lnf = quick_sum(2.0L * u_hi, 2.0L * u_lo + tail);
-    return add(scale(static_cast<long double>(e), ln2), lnf);
+    for (int j = 29; j >= 5; j -= 2)
+        tail = tail * v.hi + 1.0L / j;
+    tail *= cube.hi * v.hi;
+    const twofold series = add({u_hi, u_lo}, quick_sum(third_hi, third_lo + tail));
+    return add(scale(static_cast<long double>(e), ln2), {2.0L * series.hi, 2.0L * series.lo});
 }
 
 } // namespace
