@@ -129,6 +129,12 @@ TEST(Legendre, ExactValues)
         {"gsl_Pnm", {I(400), I(300), X(1.0)}, 0.0},
         // P_n^m(0) = 0 for n + m odd, where GSL's recurrence meets 0 * inf.
         {"gsl_Pnm", {I(995418), I(51), X(0.0)}, 0.0},
+        // Order 0 beyond 2^30 at x = 0 is gsl_Pn's value, GSL's large-degree
+        // form, bit for bit, not the closed form of m >= 1 (GSL's bits here:
+        // 1e-14 from the true P_n(0) at the even degree, mpmath; 5.2e-12
+        // where it is 0 at the odd one, 3e-7 of the envelope 1.7e-5).
+        {"gsl_Pnm", {I(1073741826), I(0), X(0.0)}, -0x1.9884533548cb1p-16},
+        {"gsl_Pnm", {I(2147483645), I(0), X(0.0)}, 0x1.6bef5ed5c0798p-38},
         // Values beyond the double range carry their sign.
         {"gsl_Pnm", {I(7861), I(7853), X(-0.2266234985714124)}, -inf},
         {"gsl_Pnm", {I(400), I(300), X(0.5)}, -inf},

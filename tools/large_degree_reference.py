@@ -702,6 +702,20 @@ def _end_order_point(rng, n, ln_prefactor):
     return (n, m, x if rng.random() < 0.5 else -x)
 
 
+def pin_points():
+    """gsl_Pnm at edges of the forms beyond 2^17 steps: a Bessel-form call
+    where Liouville's factor zeta/zeta' moves the value by 3e-12; and beyond
+    2^30 at orders above 4096, two calls next to the sixth and the seventh
+    zero, where the value's sign is that of Langer's form with the zeros'
+    phases (2/3) |a_k|^(3/2) to within 0.004 (F of legendre/ends.cpp lies
+    halfway between the true phase and the leading term (2/3) 3 pi (4k - 1)/8
+    of its asymptotic form), each on both sides of x = 0."""
+    return [("gsl_Pnm", args) for args in (
+        (144451, 51, -0.9991853712993161),
+        (1073742827, 5000, 0.9999999999886164), (1073742827, 5000, -0.9999999999886164),
+        (2000000011, 9000, 0.9999999999894965), (2000000011, 9000, -0.9999999999894965))]
+
+
 def end_order_row(item):
     """(function, args, reference, envelope, seconds, note): before the
     turning point P_n^m has no zero, and its local magnitude is |P_n^m|."""
@@ -952,7 +966,8 @@ def main():
     ap.add_argument("--scale", type=float, default=1.0)
     ap.add_argument("--check", action="store_true")
     ap.add_argument("--end-orders", action="store_true",
-                    help="compute the points of end_order_points() alone and put them into the "
+                    help="compute the points of end_order_points() and pin_points() alone and put "
+                         "them into the "
                          "table after the gsl_Pnm rows of 2^24 < n <= 2^30, in place of their "
                          "earlier rows, the other rows kept")
     ap.add_argument("--extra-only", action="store_true",
@@ -1014,13 +1029,19 @@ def main():
 def write_end_orders(opts):
     """The rows of end_order_points() into the table (see --end-orders)."""
     items = end_order_points()
+    pins = pin_points()
     start = time.time()
     with multiprocessing.Pool(opts.jobs) as pool:
         res = list(pool.imap(end_order_row, items, chunksize=1))
-    new_args = {(fn, args) for fn, args in items}
+        res_pins = list(pool.imap(reference_row, pins, chunksize=1))
+    new_args = {(fn, args) for fn, args in items + pins}
     rows = ["%s\t%s, %s\t%s\t%s\t%s\n" % (fn, band_of(args[0]), END_ORDER_LABEL,
                                            ",".join(fmt_double(a) for a in args), fmt_mp(f), fmt_mp(M))
             for fn, args, f, M, _, _ in res]
+    rows += ["%s\t%s\t%s\t%s\t%s\n" % (fn, row_label(fn, args), ",".join(fmt_double(a) for a in args),
+                                         fmt_mp(f), fmt_mp(M))
+             for fn, args, f, M, _, _ in res_pins]
+    res += res_pins
     with open(opts.out, encoding="utf-8") as fh:
         lines = fh.readlines()
     kept = []

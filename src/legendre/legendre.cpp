@@ -155,7 +155,7 @@ double beyond_recurrence(int n, int m, double x)
 // (n + 1/2) t carries); false where none answers.
 bool bounded_cost(int n, int m, double x, double *value)
 {
-    if (x == 1.0 || x == -1.0) {
+    if (std::fabs(x) == 1.0) {
         *value = m != 0 ? 0.0 : (x < 0.0 && n % 2 != 0) ? -1.0 : 1.0;
         return true;
     }
@@ -163,7 +163,8 @@ bool bounded_cost(int n, int m, double x, double *value)
         *value = legendre_at_zero(n, m);
         return true;
     }
-    const double reflect = (x < 0.0 && (n - m) % 2 != 0) ? -1.0 : 1.0;
+    const long long steps = static_cast<long long>(n) - m;
+    const double reflect = (x < 0.0 && steps % 2 != 0) ? -1.0 : 1.0;
     const double z = std::fabs(x);
     double v = 0.0;
     if (mathphys::legendre_large_degree(n, m, z, &v) || mathphys::legendre_bessel_form(n, m, z, &v) ||
