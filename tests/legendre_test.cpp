@@ -76,6 +76,9 @@ TEST(Legendre, AgainstReferenceTable)
     // form and the recurrence in the order from it (about 1e-13 measured).
     const double budget_Pnm_fast_expansion = 1e-15;
     const double budget_Pnm_fast = 2e-10;
+    // P_n^m(0), n > 2^30, m >= 1: the closed form through Stirling's series
+    // (below 1e-16 measured over these rows).
+    const double budget_Pnm_zero = 1e-14;
     for (const reference &r : table()) {
         const double got = call_row(r);
         const bool fast = r.name == "gsl_Pnm" && r.n <= (1 << 30) && r.n - r.m > (1 << 17);
@@ -89,6 +92,8 @@ TEST(Legendre, AgainstReferenceTable)
         double budget = budget_Pnm;
         if (r.name == "gsl_Pn")
             budget = r.n >= 100000 ? budget_Pn : budget_Pn_recurrence;
+        else if (r.n > (1 << 30) && r.m > 0 && r.x == 0.0)
+            budget = budget_Pnm_zero;
         else if (end)
             budget = budget_Pnm_end;
         else if (large)

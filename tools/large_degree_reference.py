@@ -709,11 +709,26 @@ def pin_points():
     zero, where the value's sign is that of Langer's form with the zeros'
     phases (2/3) |a_k|^(3/2) to within 0.004 (F of legendre/ends.cpp lies
     halfway between the true phase and the leading term (2/3) 3 pi (4k - 1)/8
-    of its asymptotic form), each on both sides of x = 0."""
-    return [("gsl_Pnm", args) for args in (
+    of its asymptotic form), each on both sides of x = 0; and calls where the
+    Bessel form's power series of J_m sums terms down from about 1/9."""
+    out = [("gsl_Pnm", args) for args in (
         (144451, 51, -0.9991853712993161),
         (1073742827, 5000, 0.9999999999886164), (1073742827, 5000, -0.9999999999886164),
         (2000000011, 9000, 0.9999999999894965), (2000000011, 9000, -0.9999999999894965))]
+    # The Bessel form's power series of J_m near the edge of its reach,
+    # (nu t)^2 = 0.45 (m + 1), where its terms fall from about 1/9 by 4 (k + 1).
+    for n, m in ((140000, 50), (500000, 30), (3000000, 10), (1 << 20, 60)):
+        x = math.cos(math.sqrt(0.45 * (m + 1)) / (n + 0.5))
+        out += [("gsl_Pnm", (n, m, x)), ("gsl_Pnm", (n, m, -x))]
+    return out
+
+
+def pin_row(item):
+    """end_order_row before the turning point (0.9 of it), reference_row
+    elsewhere."""
+    n, m, x = item[1]
+    s = math.sqrt((1 - abs(x)) * (1 + abs(x)))
+    return end_order_row(item) if (n + 0.5) * s < 0.9 * m else reference_row(item)
 
 
 def end_order_row(item):
@@ -1033,7 +1048,7 @@ def write_end_orders(opts):
     start = time.time()
     with multiprocessing.Pool(opts.jobs) as pool:
         res = list(pool.imap(end_order_row, items, chunksize=1))
-        res_pins = list(pool.imap(reference_row, pins, chunksize=1))
+        res_pins = list(pool.imap(pin_row, pins, chunksize=1))
     new_args = {(fn, args) for fn, args in items + pins}
     rows = ["%s\t%s, %s\t%s\t%s\t%s\n" % (fn, band_of(args[0]), END_ORDER_LABEL,
                                            ",".join(fmt_double(a) for a in args), fmt_mp(f), fmt_mp(M))
