@@ -129,8 +129,7 @@ bool legendre_end_series(int n, int m, double x, double *value)
     const twofold ln_m = log_twofold(dm);
     // m [ln(nu + m) + ln(nu - m) + (1/2) ln s^2 - ln m - ln 2]
     const twofold ln_2m = add(ln_m, ln2);
-    const twofold bracket =
-        add(add(ln_above, ln_below), add(half_ln_s2, {-ln_2m.hi, -ln_2m.lo}));
+    const twofold bracket = add(add(ln_above, ln_below), add(half_ln_s2, {-ln_2m.hi, -ln_2m.lo}));
     const twofold ratio = add(ln_above, {-ln_below.hi, -ln_below.lo});
     const long double inv_above = 1.0L / above;
     const long double inv_below = 1.0L / below;
@@ -139,8 +138,7 @@ bool legendre_end_series(int n, int m, double x, double *value)
         7.0L * (inv_above * inv_above * inv_above - inv_below * inv_below * inv_below) / 2880.0L -
         1.0L / (12.0L * dm) + 1.0L / (360.0L * dm * dm * dm) - ln_sqrt_2pi -
         0.5L * (ln_m.hi + ln_m.lo) + std::log(sum);
-    const twofold total =
-        add(add(scale(nu, ratio), scale(dm, bracket)), two_sum(-dm, small));
+    const twofold total = add(add(scale(nu, ratio), scale(dm, bracket)), two_sum(-dm, small));
     const double sign = (m % 2 != 0) ? -1.0 : 1.0;
     *value = value_from_log(total.hi + total.lo, sign);
     return true;

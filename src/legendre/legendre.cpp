@@ -167,7 +167,8 @@ bool bounded_cost(int n, int m, double x, double *value)
     const double reflect = (x < 0.0 && steps % 2 != 0) ? -1.0 : 1.0;
     const double z = std::fabs(x);
     double v = 0.0;
-    if (mathphys::legendre_large_degree(n, m, z, &v) || mathphys::legendre_bessel_form(n, m, z, &v) ||
+    if (mathphys::legendre_large_degree(n, m, z, &v) ||
+        mathphys::legendre_bessel_form(n, m, z, &v) ||
         mathphys::legendre_overflow_sign(n, m, z, &v)) {
         *value = reflect * v;
         return true;
@@ -178,6 +179,8 @@ bool bounded_cost(int n, int m, double x, double *value)
 // Rows 2 to 7 (every call that row 1 does not take).
 [[gnu::noinline]] double legendre_rare(int n, int m, double x)
 {
+    // Without the call: GSL forms n - m and n + m in int before its own test,
+    // which overflows for orders of opposite sign or both near INT_MAX.
     if (std::isnan(x) || m < 0 || n < m || x < -1.0 || x > 1.0)
         return mathphys::not_a_number;
     if (n == m && m > mathphys::loop_degree_limit)
