@@ -5,40 +5,41 @@
 //
 // gsl_Pn, in the order tried:
 //   test                 method                                   accuracy    cost
-//   n >= 10^5, x < 0     GSL at -x, times (-1)^n (below)          GSL's       GSL's
-//   otherwise            GSL                                      GSL's       <= 1 us
+//   n >= 10^5, x < 0     GSL at -x, times (-1)^n (below)          GSL's       93 ns at 10^5
+//   otherwise            GSL                                      GSL's       GSL's
 //
 // gsl_Pnm, in the order tried; nu = n + 1/2, s = sqrt(1 - x^2), t = acos |x|;
 // "at |x|" means P_n^m(-x) = (-1)^(n+m) P_n^m(x); accuracy relative to the
-// local magnitude, measured against tools/large_degree_reference.py and
-// tools/legendre_reference.py rows; cost measured by `make bench`.
+// local magnitude, measured against the rows of tests/data/ (made by
+// tools/large_degree_reference.py and tools/legendre_reference.py); cost
+// from the rows of `make bench` ("O(1)": a closed form, not benched).
 //   #  test                          method (file)                       accuracy   cost
-//   1  n <= 2^16, 0 <= m <= n,       as row 7                            GSL's      <= 60 us
+//   1  n <= 2^16, 0 <= m <= n,       as row 7                            GSL's      38 ns at n = 10
 //      |x| <= 0.999
-//   2  NaN, m < 0, n < m, |x| > 1    NaN                                 exact      -
-//   3  n = m > 2^16                  closed form of P_m^m (scaled.cpp)   1e-8       0.1 us
+//   2  NaN, m < 0, n < m, |x| > 1    NaN                                 exact      O(1)
+//   3  n = m > 2^16                  closed form of P_m^m (scaled.cpp)   1e-8       O(1)
 //   4  n > 2^30, n != m:             (2 ell - 1 overflows GSL's int)
-//      m = 0                         gsl_Pn                              4e-7       0.5 us
-//      x = +-1; x = 0                0; closed form (below)              exact      0.1 us
-//      2 n s >= 8 (m^2 + 1600)       expansion in the degree, at |x|     1.3e-16    1.1 us
+//      m = 0                         gsl_Pn                              4e-7       0.4-0.5 us
+//      x = +-1; x = 0                0; closed form (below)              1e-14      O(1)
+//      2 n s >= 8 (m^2 + 1600)       expansion in the degree, at |x|     1.3e-16    1.0 us
 //                                    (large_degree.cpp)
 //      m <= 4096                     Bessel form (ends.cpp)              3.5e-14    0.7-1.6 us
 //      n - m <= 2^16                 scaled recurrence (scaled.cpp)      exact      <= 0.4 ms
 //      otherwise                     infinity, Langer's sign (ends.cpp)  sign       0.2-0.6 us
 //   5  n - m > 2^17, n <= 2^30:      at |x|
-//      x = +-1; x = 0                (-1)^n or 0; closed form (below)    exact      0.1 us
-//      2 n s >= 8 (m^2 + 1600)       expansion in the degree             1.3e-16    1.1 us
-//      m > 4096, (n - m)(n + m + 1)  terminating series                  1e-16      0.3 us
+//      x = +-1; x = 0                (-1)^n or 0; closed form (below)    1e-12      O(1)
+//      2 n s >= 8 (m^2 + 1600)       expansion in the degree             1.7e-16    0.9-1.1 us
+//      m > 4096, (n - m)(n + m + 1)  terminating series                  6.7e-16    0.8 us
 //      (1 - |x|)/2 <= (m + 1)/4      (end_series.cpp)
-//      t <= 1/4, (m t)^2 <= 4e-5 nu  Bessel form (ends.cpp)              3.5e-14    0.6-1 us
-//      t <= 1/4, nu s >= 2m          recurrence in the order from the    1e-15      <= 0.6 ms
+//      t <= 1/4, (m t)^2 <= 4e-5 nu  Bessel form (ends.cpp)              6.5e-14    0.6-0.9 us
+//      t <= 1/4, nu s >= 2m          recurrence in the order from the    1e-15      2 us-0.6 ms
 //                                    Bessel form (ends.cpp)
 //      beyond the double range       infinity, Langer's sign (ends.cpp)  sign       0.6 us
-//   6  m > 0, GSL's P_m^m product    scaled recurrence (scaled.cpp)      5e-13      <= 60 us
+//   6  m > 0, GSL's P_m^m product    scaled recurrence (scaled.cpp)      5e-13      21 us at 3529
 //      leaves the normal range
-//   7  otherwise                     GSL's recurrence, <= 2^17 steps,    1e-9       <= 0.9 ms
+//   7  otherwise                     GSL's recurrence, <= 2^17 steps,    3.8e-10    54 us-0.7 ms
 //                                    and where its value is not finite
-//                                    the scaled recurrence (scaled.cpp)  5e-13      <= 60 us
+//                                    the scaled recurrence (scaled.cpp)  5e-13      15-60 us
 // Row 5 falls through to row 7 only where none of its forms answers; no
 // random search has met such a call (docs/design.md).
 #include <cmath>
