@@ -77,18 +77,20 @@ constexpr long double ln_sqrt_pi_ld = 0x1.250d048e7a1bd0bep-1L;
 // below it).
 constexpr int asymptotic_degree = 100000;
 
-// Orders from which P_n^m(0) overflows at every degree beyond 2^30: the
+// Orders from which P_n^m(0) overflows at every degree of rows 4 and 5: the
 // ratio below is at least Gamma(m + 1/2) (its logarithm grows with the
 // degree), and ln Gamma(200.5) = 860.6 > ln DBL_MAX = 709.8.
 constexpr int zero_overflow_order = 200;
 
-// P_n^m(0) for 1 <= m < n, n > 2^30, in closed form:
+// P_n^m(0) for 0 <= m < n, n - m > 2^17 or n > 2^30 (rows 4 and 5), in
+// closed form:
 //     P_n^m(0) = 0                                        for n + m odd,
 //              = (-1)^((n+m)/2) (n + m - 1)!! / (n - m)!!  for n + m even,
 // where the ratio of double factorials is
 //     2^m Gamma(a + m - 1/2) / (sqrt(pi) Gamma(a)),  a = (n - m)/2 + 1.
-// For m < zero_overflow_order, a > 2^28 and the ratio of Gammas comes from
-// Stirling's series without subtracting two large logarithms
+// For m < zero_overflow_order, a > 2^16 and the ratio of Gammas comes from
+// Stirling's series (its first omitted terms below 1/(360 a^3) = 1e-17)
+// without subtracting two large logarithms
 // (common/gamma_ratio.cpp; GSL's lnpoch differences its lngammas there and
 // keeps only 7 digits).  Beyond ln DBL_MAX the value is the infinity of its sign.
 double legendre_at_zero(int n, int m)
