@@ -496,6 +496,11 @@ void register_all()
                      {I(1000000), I(0), X(0.7)}, 3);
     add_boundary_row("gsl_Pnm", "n = 2^18, m = 60, x = 0.998 (recurrence in the order)",
                      {I(1 << 18), I(60), X(0.998)}, 3);
+    add_boundary_row("gsl_Pnm",
+                     "n = 216844, m = 56766, x = -0.999999999999586 (terminating series)",
+                     {I(216844), I(56766), X(-0.999999999999586)}, 3);
+    add_boundary_row("gsl_Pnm", "n = 13505132, m = 11697966, x = -1 + 2.2e-15 (terminating series)",
+                     {I(13505132), I(11697966), X(-0.99999999999999778)}, 3);
     add_boundary_row("gsl_Pnm", "n = 2^24, m = 1, x = 1 - 2^-53 (Bessel form)",
                      {I(1 << 24), I(1), X(0.9999999999999999)}, 3);
     add_boundary_row("gsl_Pnm", "n = 2^24, m = 1772, x = -0.77 (overflow, Langer's sign)",

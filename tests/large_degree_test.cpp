@@ -48,16 +48,28 @@ budget budget_of(const std::string &function, int n, int m, double x)
     // the square of the degree near +-1; beyond, the forms of bounded cost:
     // the expansion in the degree where it converges,
     // 2 n sqrt(1 - x^2) >= 8 (m^2 + 1600), its phase (n + 1/2) acos x carried
-    // to twice long double (1.3e-16 measured); elsewhere the Bessel form
-    // (within the error of GSL's Jn, up to 3.5e-14), the recurrence in the
-    // order and the signed infinities.
+    // to twice long double (1.3e-16 measured); near +-1 for orders above
+    // 4096 (n <= 2^30) the terminating series, its logarithms as pairs
+    // (6.7e-16 measured); the Bessel form where J_m comes from its power
+    // series, (k zeta)^2 <= m + 1, taken here with margin as
+    // (n + 1/2)^2 t^2 <= (m + 1)/2 (its logarithms in long double, 2^-64 m ln n:
+    // 3.3e-15 measured at m = 4095); elsewhere the Bessel form with GSL's Jn
+    // (up to 6.5e-14), the recurrence in the order and the signed infinities.
     if (function == "gsl_Pnm") {
         if (n - m <= (1 << 17))
             return {"GSL's P_n^m recurrence", 1e-9};
-        const double s = std::sqrt((1.0 - std::fabs(x)) * (1.0 + std::fabs(x)));
+        const double z = std::fabs(x);
+        const double s = std::sqrt((1.0 - z) * (1.0 + z));
+        const double dn = n;
         const double dm = m;
-        if (s > 0.0 && x != 0.0 && 2.0 * n * s >= 8.0 * (dm * dm + 1600.0))
+        if (s > 0.0 && x != 0.0 && 2.0 * dn * s >= 8.0 * (dm * dm + 1600.0))
             return {"P_n^m, the expansion in the degree", 1e-15};
+        if (s > 0.0 && x != 0.0 && n <= (1 << 30) && m > 4096 &&
+            (dn - dm) * (dn + dm + 1.0) * (0.5 * (1.0 - z)) <= 0.25 * (dm + 1.0))
+            return {"P_n^m, the terminating series near +-1", 2e-15};
+        const double nu_t = (dn + 0.5) * std::atan2(s, z);
+        if (s > 0.0 && x != 0.0 && m <= 4096 && nu_t * nu_t <= 0.5 * (dm + 1.0))
+            return {"P_n^m, the Bessel form's power series", 1e-14};
         return {"P_n^m, the other forms of bounded cost", 2e-13};
     }
     // GSL's L_n^a up to degree 2^16 (its recurrence), beyond it the forms of

@@ -76,6 +76,9 @@ TEST(Legendre, AgainstReferenceTable)
     // form and the recurrence in the order from it (about 1e-13 measured).
     const double budget_Pnm_fast_expansion = 1e-15;
     const double budget_Pnm_fast = 2e-10;
+    // P_n^m(0), n > 2^30, m >= 1: the closed form through Stirling's series
+    // (below 1e-16 measured over these rows).
+    const double budget_Pnm_zero = 1e-14;
     for (const reference &r : table()) {
         const double got = call_row(r);
         const bool fast = r.name == "gsl_Pnm" && r.n <= (1 << 30) && r.n - r.m > (1 << 17);
@@ -89,6 +92,8 @@ TEST(Legendre, AgainstReferenceTable)
         double budget = budget_Pnm;
         if (r.name == "gsl_Pn")
             budget = r.n >= 100000 ? budget_Pn : budget_Pn_recurrence;
+        else if (r.n > (1 << 30) && r.m > 0 && r.x == 0.0)
+            budget = budget_Pnm_zero;
         else if (end)
             budget = budget_Pnm_end;
         else if (large)
@@ -129,6 +134,12 @@ TEST(Legendre, ExactValues)
         {"gsl_Pnm", {I(400), I(300), X(1.0)}, 0.0},
         // P_n^m(0) = 0 for n + m odd, where GSL's recurrence meets 0 * inf.
         {"gsl_Pnm", {I(995418), I(51), X(0.0)}, 0.0},
+        // Order 0 beyond 2^30 at x = 0 is gsl_Pn's value, GSL's large-degree
+        // form, bit for bit, not the closed form of m >= 1 (GSL's bits here:
+        // 1e-14 from the true P_n(0) at the even degree, mpmath; 5.2e-12
+        // where it is 0 at the odd one, 3e-7 of the envelope 1.7e-5).
+        {"gsl_Pnm", {I(1073741826), I(0), X(0.0)}, -0x1.9884533548cb1p-16},
+        {"gsl_Pnm", {I(2147483645), I(0), X(0.0)}, 0x1.6bef5ed5c0798p-38},
         // Values beyond the double range carry their sign.
         {"gsl_Pnm", {I(7861), I(7853), X(-0.2266234985714124)}, -inf},
         {"gsl_Pnm", {I(400), I(300), X(0.5)}, -inf},

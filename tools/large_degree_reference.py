@@ -649,6 +649,100 @@ def extra_points(seed=2027):
     return out
 
 
+END_ORDER_LABEL = "m > 4096 or m ≥ n/50, near ±1 before the turning point"
+
+
+def end_order_points(seed=2028):
+    """gsl_Pnm beyond 2^17 steps of GSL's recurrence (2^17 < n - m, n <= 2^30)
+    near +-1 before the turning point, at orders up to n: the calls of the
+    terminating series (legendre/end_series.cpp) and of the Bessel form at
+    orders that are a sizeable fraction of the degree, each x drawn so that
+    the value lies inside the double range (1 - |x| a whole number of 2^-53
+    where it is that small), both signs; and five calls where the Bessel
+    form's ln C once missed m (m/nu)^8/36."""
+    rng = random.Random(seed)
+    out = [(216844, 56766, -0.999999999999586), (246449, 50806, 0.9999999999998064),
+           (258408, 40853, -0.9999999999998936), (257266, 37561, 0.9999999999999107),
+           (141479, 4095, -0.9999999999999861)]
+
+    def ln_prefactor(n, m):
+        return (math.lgamma(n + m + 1) - math.lgamma(n - m + 1) - math.lgamma(m + 1)
+                - m * math.log(2))
+
+    for i in range(9 * 13):
+        octave = 17 + i // 13  # 13 points in each octave 2^17 to 2^26 of the degree
+        while True:
+            n = int(2 ** rng.uniform(octave, octave + 1)) + (2 ** 17 + 2 if octave == 17 else 0)
+            p = _end_order_point(rng, n, ln_prefactor)
+            if p is not None:
+                break
+        out.append(p)
+    return [("gsl_Pnm", p) for p in out]
+
+
+def _end_order_point(rng, n, ln_prefactor):
+    """One point of end_order_points() at degree n, or None."""
+    r = rng.random()
+    if r < 0.3:
+        m = max(n // 50, rng.randint(1, 4096))
+    else:
+        m = int((n - 2 ** 17 - 1) * rng.random() ** rng.uniform(0.3, 3))
+    if n - m <= 2 ** 17 or m < 1 or (m <= 4096 and 50 * m < n):
+        return None
+    target = rng.uniform(-700, 700)
+    z = math.exp(2 * (target - ln_prefactor(n, m)) / m) / 2
+    if not 2 ** -53 <= z < 1e-3:
+        return None
+    x = 1 - round(z / 2 ** -53) * 2 ** -53 if z < 2 ** -40 else 1 - z
+    s = math.sqrt((1 - x) * (1 + x))
+    if not -700 < ln_prefactor(n, m) + m * math.log(s) < 700:
+        return None
+    if (n + 0.5) * s >= 0.9 * m:
+        return None  # at or beyond the turning point
+    return (n, m, x if rng.random() < 0.5 else -x)
+
+
+def pin_points():
+    """gsl_Pnm at edges of the forms beyond 2^17 steps: a Bessel-form call
+    where Liouville's factor zeta/zeta' moves the value by 3e-12; and beyond
+    2^30 at orders above 4096, two calls next to the sixth and the seventh
+    zero, where the value's sign is that of Langer's form with the zeros'
+    phases (2/3) |a_k|^(3/2) to within 0.004 (F of legendre/ends.cpp lies
+    halfway between the true phase and the leading term (2/3) 3 pi (4k - 1)/8
+    of its asymptotic form), each on both sides of x = 0; and calls where the
+    Bessel form's power series of J_m sums terms down from about 1/9."""
+    out = [("gsl_Pnm", args) for args in (
+        (144451, 51, -0.9991853712993161),
+        (1073742827, 5000, 0.9999999999886164), (1073742827, 5000, -0.9999999999886164),
+        (2000000011, 9000, 0.9999999999894965), (2000000011, 9000, -0.9999999999894965))]
+    # The Bessel form's power series of J_m near the edge of its reach,
+    # (nu t)^2 = 0.45 (m + 1), where its terms fall from about 1/9 by 4 (k + 1).
+    for n, m in ((140000, 50), (500000, 30), (3000000, 10), (1 << 20, 60)):
+        x = math.cos(math.sqrt(0.45 * (m + 1)) / (n + 0.5))
+        out += [("gsl_Pnm", (n, m, x)), ("gsl_Pnm", (n, m, -x))]
+    return out
+
+
+def pin_row(item):
+    """end_order_row before the turning point (0.9 of it), reference_row
+    elsewhere."""
+    n, m, x = item[1]
+    s = math.sqrt((1 - abs(x)) * (1 + abs(x)))
+    return end_order_row(item) if (n + 0.5) * s < 0.9 * m else reference_row(item)
+
+
+def end_order_row(item):
+    """(function, args, reference, envelope, seconds, note): before the
+    turning point P_n^m has no zero, and its local magnitude is |P_n^m|."""
+    fn, args = item
+    t0 = time.time()
+    try:
+        f = legendre(*args)
+    except NoReference as e:
+        return fn, args, None, None, time.time() - t0, str(e)
+    return fn, args, f, abs(f), time.time() - t0, ""
+
+
 def row_label(fn, args):
     n = args[0]
     b = band_of(n)
@@ -886,12 +980,20 @@ def main():
     ap.add_argument("--jobs", type=int, default=min(12, os.cpu_count() or 1))
     ap.add_argument("--scale", type=float, default=1.0)
     ap.add_argument("--check", action="store_true")
+    ap.add_argument("--end-orders", action="store_true",
+                    help="compute the points of end_order_points() and pin_points() alone and put "
+                         "them into the "
+                         "table after the gsl_Pnm rows of 2^24 < n <= 2^30, in place of their "
+                         "earlier rows, the other rows kept")
     ap.add_argument("--extra-only", action="store_true",
                     help="compute the points of extra_points() alone and put them into the table "
                          "in place of their earlier rows, the other rows kept")
     opts = ap.parse_args()
     if opts.check:
         sys.exit(0 if check() else 1)
+    if opts.end_orders:
+        write_end_orders(opts)
+        return
     items = extra_points() if opts.extra_only else points(s=opts.scale) + extra_points()
     header = ("# References for Hn, gsl_Pn, gsl_Pnm and gsl_Lna at degrees 10^4 to 2^31 - 1,\n"
               "# made by tools/large_degree_reference.py (mpmath %s); reference and envelope\n"
@@ -937,6 +1039,46 @@ def main():
     print("%d points, %d without a reference, %.0f s; slowest: %s" % (
         len(res), none, time.time() - start,
         "; ".join("%s%r %.1f s" % (r[0], r[1], r[4]) for r in slow)))
+
+
+def write_end_orders(opts):
+    """The rows of end_order_points() into the table (see --end-orders)."""
+    items = end_order_points()
+    pins = pin_points()
+    start = time.time()
+    with multiprocessing.Pool(opts.jobs) as pool:
+        res = list(pool.imap(end_order_row, items, chunksize=1))
+        res_pins = list(pool.imap(pin_row, pins, chunksize=1))
+    new_args = {(fn, args) for fn, args in items + pins}
+    rows = ["%s\t%s, %s\t%s\t%s\t%s\n" % (fn, band_of(args[0]), END_ORDER_LABEL,
+                                           ",".join(fmt_double(a) for a in args), fmt_mp(f), fmt_mp(M))
+            for fn, args, f, M, _, _ in res]
+    rows += ["%s\t%s\t%s\t%s\t%s\n" % (fn, row_label(fn, args), ",".join(fmt_double(a) for a in args),
+                                         fmt_mp(f), fmt_mp(M))
+             for fn, args, f, M, _, _ in res_pins]
+    res += res_pins
+    with open(opts.out, encoding="utf-8") as fh:
+        lines = fh.readlines()
+    kept = []
+    for line in lines:
+        fields = line.rstrip("\n").split("\t")
+        if (not line.startswith("#") and fields[0] != "function"
+                and (fields[0], tuple(parse_arg(a) for a in fields[2].split(","))) in new_args):
+            continue
+        kept.append(line)
+    # after the last row of the first run of gsl_Pnm rows of 2^24 < n <= 2^30
+    band = BANDS[2][0]
+    at = None
+    for i, line in enumerate(kept):
+        fields = line.split("\t")
+        if fields[0] == "gsl_Pnm" and fields[1].startswith(band + ", "):
+            at = i + 1
+        elif at is not None:
+            break
+    with open(opts.out, "w", encoding="utf-8") as fh:
+        fh.writelines(kept[:at] + rows + kept[at:])
+    none = sum(1 for r in res if r[2] is None)
+    print("%d points, %d without a reference, %.0f s" % (len(res), none, time.time() - start))
 
 
 if __name__ == "__main__":

@@ -51,6 +51,8 @@ fixed-point integers (assoc_fixed), at 2^-256, 2^-512, ... until two runs in
 a row agree to 2^-200 of the magnitude.
 
 Usage: /usr/bin/python3 tools/legendre_reference.py [out.tsv]
+       /usr/bin/python3 tools/legendre_reference.py --pins [out.tsv]
+           (only the rows of pin_points(), likewise)
        /usr/bin/python3 tools/legendre_reference.py --turning-zone [out.tsv]
            (only the rows of turning_zone_points, in place of the same
            points' rows, at the end of the table)
@@ -268,6 +270,14 @@ def unit_sectoral_point(m):
         return float(mpmath.sqrt(1 - r * r))
 
 
+def pin_points():
+    """Edges of the mended regions of GSL's recurrence: P_n^m(0) at n - m
+    within 2^17 steps, where GSL's recurrence meets 0 * inf and returns NaN
+    with a success status; P_m^m between e^-720 and e^-708, where GSL's
+    product passes through the subnormals on the way."""
+    return [("gsl_Pnm", 125174, 60, 0.0), ("gsl_Pnm", 2835, 85, 0.9999999999941946)]
+
+
 def points():
     pts = []
     # The overflow estimate blind to x: 150 <= n <= 10^4, m from where GSL
@@ -289,6 +299,7 @@ def points():
     # P_n^m(0): zero for n + m odd, and values near the double limit.
     for n, m in [(995418, 51), (995419, 51), (995418, 50), (100001, 2), (9999, 50)]:
         pts.append(("gsl_Pnm", n, m, 0.0))
+    pts.extend(pin_points())
     # Near the switch of the double conversion: a value just below 2^1024
     # (at x = 0, where P_n^102 grows by (n + m - 1)/(n - m) every two
     # degrees), and one in the subnormal range.
@@ -610,6 +621,9 @@ def main():
         os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "legendre.tsv")
     if "--turning-zone" in sys.argv:
         append_rows(out, turning_zone_points())
+        return
+    if "--pins" in sys.argv:
+        append_rows(out, pin_points())
         return
     check_large_degree()
     with multiprocessing.Pool() as pool:

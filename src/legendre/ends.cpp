@@ -61,7 +61,8 @@
 //       Bessel equation to first order in a, and
 //           P_n^m(cos t) = (-1)^m C sqrt(zeta / (zeta' sin t)) J_m(k zeta),
 //           k^2 = nu^2 - mu^2/3 - 2 mu^4 / (45 k^2) + mu^2 / (30 k^2),
-//       C = (n + m)!/((n - m)! k^m) through Stirling's series (B_3 to B_7).
+//       C = (n + m)!/((n - m)! k^m) through Stirling's series (in 1/nu to
+//       B_7 where m is small against nu, about the midpoint otherwise).
 //       Measured against the terminating series at 200 bits (degrees 300 to
 //       10^4, orders 0 to 35, t from 1e-4 to 0.4) the form holds to about
 //       6e-5 (m t)^4 / nu^2 and 1e-13 wherever t <= 1/4 and
@@ -189,6 +190,41 @@ long double cosecant_excess_integral(long double t)
                  u * (1.0L / 4725.0L + u * (2.0L / 93555.0L + u * (1382.0L / 638512875.0L)))));
 }
 
+// ln((n + m)! / (n - m)!) - 2 m ln nu, nu = n + 1/2, n - m > 2^16.
+// Where m is small against nu, Stirling's series in 1/nu,
+//     -sum over odd j >= 3 of 2 B_j(m + 1/2) / (j (j - 1) nu^(j-1)),
+// the Bernoulli polynomials B_j(m + 1/2) odd in m, to j = 7: its first
+// omitted term, about m (m/nu)^8 / 36, is below 2^-66 where that is taken.
+// Otherwise (orders a sizeable fraction of the degree, where the series in
+// 1/nu converges slowly or not at all) Stirling's series about the midpoint,
+// ln Gamma(z + 1/2) = z ln z - z + ln sqrt(2 pi) - 1/(24 z) + 7/(2880 z^3),
+// at z = nu + m and z = nu - m (both above 2^16, the next term below 2^-80):
+//     (nu + m) ln(1 + m/nu) - (nu - m) ln(1 - m/nu) - 2m
+//     - (1/(nu + m) - 1/(nu - m)) / 24 + 7 (1/(nu + m)^3 - 1/(nu - m)^3) / 2880,
+// with ln(1 - m/nu) from the quotient (nu - m)/nu (exact to 2^-64) beyond
+// m = nu/2, where log1p of the rounded m/nu would lose 2^-64 nu/(nu - m).
+long double factorial_ratio_excess(long double nu, long double dm)
+{
+    const long double q = 1.0L / (nu * nu);
+    const long double r = dm / nu;
+    const long double r4 = (r * r) * (r * r);
+    if (dm * (r4 * r4) < 36.0L * 0x1p-66L) {
+        const long double m2 = dm * dm;
+        const long double B3 = dm * (m2 - 0.25L);
+        const long double B5 = dm * (m2 * (m2 - 5.0L / 6.0L) + 7.0L / 48.0L);
+        const long double B7 = dm *
+                               (m2 * (m2 * (m2 - 7.0L / 4.0L) + 49.0L / 48.0L) - 31.0L / 192.0L);
+        return -q * (B3 / 3.0L + q * (B5 / 10.0L + q * (B7 / 21.0L)));
+    }
+    const long double above = nu + dm;
+    const long double below = nu - dm;
+    const long double ln_below = dm <= 0.5L * nu ? std::log1p(-r) : std::log(below / nu);
+    const long double inv_above = 1.0L / above;
+    const long double inv_below = 1.0L / below;
+    return above * std::log1p(r) - below * ln_below - 2.0L * dm - (inv_above - inv_below) / 24.0L +
+           7.0L * (inv_above * inv_above * inv_above - inv_below * inv_below * inv_below) / 2880.0L;
+}
+
 // ln |P_n^m(x)| and its sign by the Bessel form for 0 < x < 1 (see Method),
 // with the Condon-Shortley phase; false where J_m underflows.
 bool bessel_log(int n, int m, long double x, long double s, long double *ln_value, double *sign)
@@ -242,17 +278,10 @@ bool bessel_log(int n, int m, long double x, long double s, long double *ln_valu
         sign_J = J < 0.0L ? -1.0 : 1.0;
     }
     // ln C = ln((n + m)! / (n - m)!) - m ln k: the ratio of factorials
-    // Gamma(nu + 1/2 + m) / Gamma(nu + 1/2 - m) by Stirling's series,
-    //     2 m ln nu - sum over odd j >= 3 of 2 B_j(m + 1/2) / (j (j - 1) nu^(j-1)),
-    // (the Bernoulli polynomials B_j(m + 1/2) odd in m; the first omitted
-    // term is about m^9 / (36 nu^8)), and m ln k = m ln nu + (m/2) ln(k^2/nu^2).
+    // 2 m ln nu + factorial_ratio_excess, and m ln k = m ln nu + (m/2) ln(k^2/nu^2).
     const long double q = 1.0L / (nu * nu);
-    const long double m2 = dm * dm;
-    const long double B3 = dm * (m2 - 0.25L);
-    const long double B5 = dm * (m2 * (m2 - 5.0L / 6.0L) + 7.0L / 48.0L);
-    const long double B7 = dm * (m2 * (m2 * (m2 - 7.0L / 4.0L) + 49.0L / 48.0L) - 31.0L / 192.0L);
-    const long double ln_C = dm * std::log(nu) - 0.5L * dm * std::log1p(k2_minus_nu2 * q) -
-                             q * (B3 / 3.0L + q * (B5 / 10.0L + q * (B7 / 21.0L)));
+    const long double ln_C = dm * std::log(nu) - 0.5L * dm * std::log1p(k2_minus_nu2 * q) +
+                             factorial_ratio_excess(nu, dm);
     *ln_value = ln_C + 0.5L * std::log(zeta / (dzeta * s)) + ln_J;
     *sign = sign_J * parity;
     return true;
@@ -354,6 +383,10 @@ bool legendre_bessel_form(int n, int m, double x, double *value)
     const long double nu = n + 0.5L;
     if (z == 1.0L || z == 0.0L)
         return false;
+    if (m > bessel_form_order && mathphys::legendre_end_series(n, m, x, value)) {
+        *value *= (x < 0.0 && (n - m) % 2 != 0) ? -1.0 : 1.0;
+        return true;
+    }
     const bool reach = t <= max_bessel_angle;
     const double mirror = (x < 0.0 && (n - m) % 2 != 0) ? -1.0 : 1.0;
     const long double dm = m;

@@ -22,6 +22,13 @@ double legendre_near_ends(int n, int m, double x);
 // J_m stays in the normal range; false (and *value untouched) elsewhere.
 bool legendre_bessel_form(int n, int m, double x, double *value);
 
+// P_n^m(x) for 4096 < m, n - m > 2^17, 0 < |x| < 1, by the terminating
+// hypergeometric series of legendre/end_series.cpp, with the Condon-Shortley
+// phase, into *value (for x > 0; the caller reflects), where it converges
+// at once, (n - m)(n + m + 1)(1 - |x|)/2 <= (m + 1)/4; false (and *value
+// untouched) elsewhere.
+bool legendre_end_series(int n, int m, double x, double *value);
+
 // The infinity of the sign of P_n^m(x), 0 <= m < n, |x| < 1, into *value,
 // where x lies inside the oscillation (nu sin t >= 2 m) and the envelope there
 // is beyond the double range by a margin; the sign from the zeros of

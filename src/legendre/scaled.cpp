@@ -3,6 +3,25 @@
 // 64-bit binary exponent, so that nothing overflows or underflows before the
 // final narrowing to double.
 //
+// Where GSL's double-range computation fails, and this takes its place:
+//   * GSL's product for P_m^m leaves the normal range on the way (near
+//     |x| = 1, where its first factors (2i - 1) sqrt(1 - x^2) are tiny):
+//     the digits lost there never come back, and P_3529^80 at
+//     0.9999999999997461 comes out as 0 for 8.30e-68.
+//   * GSL reports an overflow (GSL_EOVRFLW, value +inf).  Its estimate,
+//     (1/2) ln(2n + 1) + (n - m)/2 (ln(n - m) - 1) - (n + m)/2 (ln(n + m) - 1),
+//     ignores x, the factor (1 - x^2)^(m/2) included: for n up to 10^4 and m
+//     from about 77 to 149 up to n it answers +inf at every x, where the true
+//     value may be small (P_2546^145(-0.9999999787612489) = 4.38e157), zero
+//     (x = -1), or overflow with either sign.
+//   * GSL's value is not finite: its recurrence overflowed, and then meets
+//     inf - inf or 0 * inf (P_125174^60(0) is NaN, with a success status,
+//     for -1.6e303).  The recurrence grows with the degree, so an overflow
+//     on the way leaves no finite value at the end.
+//   * n = m beyond 2^16: GSL's loop of m steps for P_m^m would run for
+//     seconds, and at m = INT_MAX never end (its overflow estimate is
+//     0 * log 0 = NaN and never bails out); the closed form below answers.
+//
 // Method:
 //   |x| = 1:  P_n^m(+-1) = 0 for m >= 1 (the factor (1 - x^2)^(m/2)).
 //   P_m^m:    the closed form through logarithms,
