@@ -111,6 +111,151 @@ def print_coefficients():
         print(f"e{k}:", ", ".join(long_double_hex(abs(c)) for c in coefficients(k)))
 
 
+# ------------------------------------- Olver's uniform (Airy-type) expansion
+
+def airy_constants(count):
+    """u_k, v_k of the Airy functions' asymptotic expansions (DLMF 9.7.2)."""
+    u = [Fraction(1)]
+    v = [Fraction(1)]
+    for k in range(1, count):
+        u.append(u[-1] * Fraction((6 * k - 5) * (6 * k - 3) * (6 * k - 1), (2 * k - 1) * 216 * k))
+        v.append(-Fraction(6 * k + 1, 6 * k - 1) * u[-1])
+    return u, v
+
+
+AIRY_U, AIRY_V = airy_constants(40)
+OLVER_TERMS = 3
+
+
+def _fr(c):
+    return mpf(c.numerator) / c.denominator
+
+
+def olver(n, x):
+    """J_n(x) by Olver's uniform expansion (DLMF 10.20.4) with A_0..A_2 and
+    B_0..B_2 in the closed forms of DLMF 10.20.10-11, z = x/n, at mp precision
+    (the closed forms cancel near z = 1: the caller gives ample bits).  The
+    first omitted terms are of relative size n^-6."""
+    m = mpf(n)
+    z = x / m
+    if x < m:
+        v = mpmath.sqrt((m - x) * (m + x)) / m
+        zeta = (mpf(3) / 2 * (mpmath.atanh(v) - v)) ** (mpf(2) / 3)
+    else:
+        u = mpmath.sqrt((x - m) * (x + m)) / m
+        zeta = -(mpf(3) / 2 * (u - mpmath.atan(u))) ** (mpf(2) / 3)
+    zc = mpmath.mpc(zeta)
+    one_z2 = mpmath.mpc((1 - z) * (1 + z))
+    p = 1 / mpmath.sqrt(one_z2)
+    r = 1 / mpmath.sqrt(zc)  # zeta^(-1/2), with (1 - z^2)^(-1/2) on the same branch
+
+    def debye_u(k):
+        return sum(_fr(c) * p**e for e, c in U[k].items())
+
+    A = mpmath.mpc(0)
+    B = mpmath.mpc(0)
+    for k in range(OLVER_TERMS):
+        a = sum((mpf(3) / 2) ** j * _fr(AIRY_V[j]) * r ** (3 * j) * debye_u(2 * k - j)
+                for j in range(2 * k + 1))
+        b = -r * sum((mpf(3) / 2) ** j * _fr(AIRY_U[j]) * r ** (3 * j) * debye_u(2 * k - j + 1)
+                     for j in range(2 * k + 2))
+        A += a / m ** (2 * k)
+        B += b / m ** (2 * k)
+    phi = (4 * zc / one_z2) ** (mpf(1) / 4)
+    y = m ** (mpf(2) / 3) * zeta
+    val = phi * (mpmath.airyai(y) / m ** (mpf(1) / 3) * A
+                 + mpmath.airyai(y, derivative=1) / m ** (mpf(5) / 3) * B)
+    return val.real
+
+
+# The same expansion's leading terms as power series in sigma = 1 - z^2, with
+# rational coefficients, for the library (bessel/turning_point.cpp): with
+# H = sum_k 3 sigma^k / (2k + 3) (so that (2/3) zeta^(3/2) = sigma^(3/2) H / 3
+# where sigma > 0, continued analytically across z = 1) and G = H^(2/3),
+#   zeta = 2^(-2/3) sigma G,   (4 zeta / (1 - z^2))^(1/4) = 2^(1/3) G^(1/4),
+#   B_0  = 2^(1/3) sigma^-2 ((5/24)(G^(-1/2) - G^-2) - (sigma/8) G^(-1/2)),
+#   A_1  = U_2(p) + (3/2) v_1 zeta^(-3/2) U_1(p) + (9/4) v_2 zeta^-3, p = sigma^(-1/2),
+# each pole in sigma cancelling.
+SERIES_TERMS = 24
+
+
+def _s_mul(a, b):
+    r = [Fraction(0)] * SERIES_TERMS
+    for i, x in enumerate(a):
+        if x:
+            for j in range(SERIES_TERMS - i):
+                r[i + j] += x * b[j]
+    return r
+
+
+def _s_pow(a, e):
+    """a^e for a power series with a[0] = 1 (J. C. P. Miller's recurrence)."""
+    r = [Fraction(0)] * SERIES_TERMS
+    r[0] = Fraction(1)
+    for k in range(1, SERIES_TERMS):
+        r[k] = sum((e * j - (k - j)) * a[j] * r[k - j] for j in range(1, k + 1)) / k
+    return r
+
+
+def _s_lin(*terms):
+    """sum of c sigma^shift a over (c, shift, a); a negative shift divides."""
+    r = [Fraction(0)] * SERIES_TERMS
+    for c, shift, a in terms:
+        for i, x in enumerate(a):
+            if i + shift < 0:
+                continue  # checked to vanish below
+            if i + shift < SERIES_TERMS:
+                r[i + shift] += c * x
+    return r
+
+
+def turning_point_series():
+    """(H, G, A_1, B_0 / 2^(1/3)) as lists of Fractions in powers of sigma."""
+    H = [Fraction(3, 2 * k + 3) for k in range(SERIES_TERMS)]
+    G = _s_pow(H, Fraction(2, 3))
+    g_half = _s_pow(G, Fraction(-1, 2))
+    g_two = _s_pow(G, Fraction(-2))
+    inner = _s_lin((Fraction(5, 24), 0, g_half), (Fraction(-5, 24), 0, g_two),
+                   (Fraction(-1, 8), 1, g_half))
+    assert inner[0] == 0 and inner[1] == 0
+    b0 = _s_lin((1, -2, inner))
+    v1, v2 = AIRY_V[1], AIRY_V[2]
+    # sigma^3 A_1 = sigma^3 U_2 + (3/2) v_1 2 G^(-3/2) (3 sigma - 5)/24 + (9/4) v_2 4 G^-3.
+    u2 = [Fraction(385, 1152), Fraction(-462, 1152), Fraction(81, 1152)] + \
+        [Fraction(0)] * (SERIES_TERMS - 3)
+    lin = [Fraction(-5, 24), Fraction(3, 24)] + [Fraction(0)] * (SERIES_TERMS - 2)
+    t1 = _s_mul(_s_pow(G, Fraction(-3, 2)), lin)
+    cubed = _s_lin((1, 0, u2), (3 * v1, 0, t1), (9 * v2, 0, _s_pow(G, Fraction(-3))))
+    assert cubed[0] == cubed[1] == cubed[2] == 0
+    a1 = _s_lin((1, -3, cubed))
+    return H, G, a1, b0
+
+
+def mp_long_double_hex(v):
+    """A nonzero mpf rounded to a 64-bit significand, as a C literal."""
+    sign = "-" if v < 0 else ""
+    v = abs(v)
+    e = int(mpmath.floor(mpmath.log(v, 2)))
+    mant = int(mpmath.nint(v * mpf(2) ** (63 - e)))
+    if mant >= 2**64:
+        mant //= 2
+        e += 1
+    if mant < 2**63:
+        mant = int(mpmath.nint(v * mpf(2) ** (64 - e)))
+        e -= 1
+    return "%s0x%xp%dL" % (sign, mant, e - 63)
+
+
+def print_turning_point_coefficients():
+    mp.prec = 256
+    H, G, a1, b0 = turning_point_series()
+    c = mpf(2) ** (mpf(1) / 3)
+    print("a1:", ", ".join(mp_long_double_hex(_fr(x)) for x in a1[:6]))
+    print("b0:", ", ".join(mp_long_double_hex(c * _fr(x)) for x in b0[:12]))
+    print("u:", ", ".join(mp_long_double_hex(_fr(x)) for x in AIRY_U[:36]))
+    print("v:", ", ".join(mp_long_double_hex(_fr(x)) for x in AIRY_V[:36]))
+
+
 def debye_terms(n, x):
     """The Debye sums A, B and the size of the last term, at mp precision."""
     m = mpf(n)
@@ -253,6 +398,9 @@ def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     if "--coefficients" in sys.argv:
         print_coefficients()
+        return
+    if "--turning-point-coefficients" in sys.argv:
+        print_turning_point_coefficients()
         return
     out = args[0] if args else os.path.join(
         os.path.dirname(__file__), "..", "tests", "data", "bessel.tsv")

@@ -30,6 +30,7 @@
 #include <gsl/gsl_sf_bessel.h>
 
 #include "bessel/debye.h"
+#include "bessel/methods.h"
 #include "gsl/call.h"
 #include "plugin.h"
 
@@ -66,13 +67,18 @@ MATHPHYS_EXPORT value gsl_Jn(int nargs, const value *arg, void *)
         const long double xl = ax;
         const long double w = std::sqrt((xl - ml) * (xl + ml));
         if (mathphys::debye_applies(ml, w)) {
-            const auto J = static_cast<double>(mathphys::debye_J(m, ax));
+            const auto J = static_cast<double>(mathphys::debye_J_twofold(m, ax));
             return mathphys::result(negate ? -J : J);
         }
     }
     // Jnu reports x = 0 as outside its domain; GSL's Jn answers J_n(0) = 0
     // before it squares the order.
     if (m >= int_square_limit && x != 0.0) {
+        long double t = 0.0L;
+        if (mathphys::bessel_turning_point(m, ax, &t)) {
+            const auto J = static_cast<double>(t);
+            return mathphys::result(negate ? -J : J);
+        }
         gsl_sf_result J;
         const double v = mathphys::gsl_value(gsl_sf_bessel_Jnu_e(m, ax, &J), J);
         return mathphys::result(negate ? -v : v);
