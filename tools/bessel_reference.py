@@ -10,9 +10,12 @@ region):
 
   debye        |n| >= 2, sqrt(x^2 - n^2) >= 2^11, outside the turning-point band:
                Debye's expansion, n^2/|x| <= 2^12
-  debye-phase  the same with n^2/|x| > 2^12, where the long double phase
-               correction carries an absolute error of about 2^-62 n^2/|x|
-  jnu          |n| >= 46341 elsewhere (GSL's real-order Jnu), |n| <= 10^6
+  debye-phase  the same with n^2/|x| > 2^12, where the phase correction is
+               carried as a twofold
+  turning-point  |n| >= 46341 about the turning point, from
+               n^2 - x^2 <= 200 |n|^(4/3) below it up to Debye's edge:
+               Olver's uniform expansion in Airy functions
+  jnu          |n| >= 46341 elsewhere (GSL's real-order Jnu)
   gsl          GSL's Jn kept, just below and beside the switches
 
 The local magnitude is |J| where |x| <= |n|, and beyond the turning point the
@@ -27,16 +30,25 @@ where each is cheap and exact:
     hypergeometric series of besselj takes minutes or fails;
   - Debye's expansion with 12 terms and the exact phase
     sqrt(x^2 - n^2) - n acos(n/x) - pi/4, for large x, used only where the
-    first omitted term is below 1e-30 of the amplitude.
+    first omitted term is below 1e-30 of the amplitude;
+  - Olver's uniform expansion with three terms in each of its two sums
+    (omitted terms of relative size n^-6 < 1e-28), at orders beyond 1.1e6
+    about the turning point, where neither of the above is fast or holds;
+    its closed forms cancel near x = n, so the precision grows there.
 Each value is computed at two working precisions (the second 128 bits
 higher) and written only when both round to the same double; the precision
 grows with the exponent of x so that sin x and cos x keep all their digits.
-With --check, the three evaluations are compared where their ranges meet.
+With --check, the evaluations are compared where their ranges meet (Olver's
+against Miller's at orders 2000 to 10^6 about the turning point, and against
+Debye's at large orders near Debye's edge).  With --reuse, the values of rows
+already in the output file are kept and only new rows are computed (the
+regions are always recomputed).
 The arguments are fixed or drawn from a fixed seed: running the script again
 writes the same file.
 
-Usage: /usr/bin/python3 tools/bessel_reference.py [out.tsv] [--check]
+Usage: /usr/bin/python3 tools/bessel_reference.py [out.tsv] [--check] [--reuse]
        /usr/bin/python3 tools/bessel_reference.py --coefficients
+       /usr/bin/python3 tools/bessel_reference.py --turning-point-coefficients
 """
 
 import math
@@ -310,6 +322,10 @@ def miller(n, x):
 def true_value(n, x, method, extra):
     mp.prec = max(math.frexp(x)[1], 0) + extra
     xm = mpf(x)
+    if method == "olver":
+        # The closed forms lose about 15 log2(1/|1 - x/n|) bits.
+        mp.prec += 16 * max(0, -math.frexp(abs(x - n) / n)[1])
+        return olver(n, mpf(x))
     if method == "besselj":
         return mpmath.besselj(n, xm, maxprec=20000, maxterms=10**6)
     if method == "miller":
@@ -340,6 +356,9 @@ def region(n, x):
     if debye_applies(n, x):
         return "debye" if n * n <= 2**12 * x else "debye-phase"
     if n >= 46341:
+        # n^2 - x^2 <= 200 n^(4/3), cubed (true for every x > n).
+        if x != 0 and (n * n - Fraction(x) ** 2) ** 3 <= 200**3 * Fraction(n) ** 4:
+            return "turning-point"
         return "jnu"
     return "gsl"
 
@@ -351,6 +370,8 @@ def method_for(n, x):
             return "debye"
     if max(n, x) <= 1.1e6 and x > 0.5 * n:
         return "miller"
+    if n > 1.1e6 and abs(x - n) < 0.25 * n and x != n:
+        return "olver"
     return "besselj"
 
 
@@ -388,6 +409,20 @@ def cases():
         for f in (0.01, 0.3, 0.9, 0.99, 1.0, 1.002):
             out.add((n, float(n) * f))
     out.update([(50000, 50000.0), (50000, 1900000.0), (46341, 10.0)])
+    # Orders beyond 46340 about the turning point, x = n + a n^(1/3): below it
+    # (down to where J_n is far below the double range), through it and up to
+    # Debye's edge (a about 128) and beyond; the three calls of issue reports
+    # among them.
+    for n in (46341, 60001, 250000, 1000003, 4715245, 10**7, 10**7 + 1, 123456789, 521672878,
+              1090866147, 1386413888, 2**31 - 2, 2**31 - 1):
+        c = n ** (1 / 3)
+        for a in (-95.0, -40.0, -12.5, -3.0, -1.0, -0.25, 0.25, 1.0, 2.3, 3.38, 7.0, 11.9, 25.0,
+                  60.0, 100.0, 126.0, 131.0):
+            out.add((n, n + a * c * rng.uniform(0.999, 1.001)))
+        for f in (1.05, 1.73, 4.45):
+            out.add((n, n * f * rng.uniform(0.999, 1.001)))
+    out.update([(1090866147, 1090869624.5009248), (1386413888, 6167743427.392704),
+                (521672878, 901931714.8556391)])
     # GSL's own region next to the switches.
     out.update([(2, 2000.0), (9, 2047.0), (51, 2040.5), (1000, 2000.0), (1000, 4000.0),
                 (46340, 46340.0), (46340, 20000.0)])
@@ -404,8 +439,21 @@ def main():
         return
     out = args[0] if args else os.path.join(
         os.path.dirname(__file__), "..", "tests", "data", "bessel.tsv")
+    known = {}
+    if "--reuse" in sys.argv and os.path.exists(out):
+        with open(out) as f:
+            for line in f:
+                if line.startswith("#"):
+                    continue
+                fields = line.split("\t")
+                known[(int(fields[0]), float.fromhex(fields[1]))] = (
+                    float.fromhex(fields[2]), float.fromhex(fields[3]))
     rows = []
     for n, x in cases():
+        if (n, x) in known:
+            j, mag = known[(n, x)]
+            rows.append((n, x, j, mag, region(n, x)))
+            continue
         method = method_for(n, x)
         a = true_value(n, x, method, 160)
         b = true_value(n, x, method, 288)
