@@ -402,12 +402,11 @@ void register_all()
     add_row("gsl_Jn", "Debye, n = 10000, x = 30000", raw_Jn_debye, 10000, 30000.0);
     add_row("gsl_Jn", "Debye, n = 2^31 - 1, x = 1e10 (delta as a twofold)", raw_Jn_debye_twofold,
             INT_MAX, 1e10);
-    add_row("gsl_Jn", "Debye, n = 2^31 - 1, x = 1e10 (delta in long double)", raw_Jn_debye,
-            INT_MAX, 1e10);
-    add_row("gsl_Jn", "turning point, n = 50000, x = 50000", raw_Jn_turning_point, 50000,
-            50000.0);
-    add_row("gsl_Jn", "turning point, n = 2^31 - 1, x = 2.1475e9 (|y| >= 12)",
-            raw_Jn_turning_point, INT_MAX, 2.1475e9);
+    add_row("gsl_Jn", "Debye, n = 2^31 - 1, x = 1e10 (delta in long double)", raw_Jn_debye, INT_MAX,
+            1e10);
+    add_row("gsl_Jn", "turning point, n = 50000, x = 50000", raw_Jn_turning_point, 50000, 50000.0);
+    add_row("gsl_Jn", "turning point, n = 2^31 - 1, x = 2.1475e9 (|y| >= 12)", raw_Jn_turning_point,
+            INT_MAX, 2.1475e9);
     add_row("gsl_Jn", "turning point, n = 1090866147, x = 1090869624.5 (|y| < 12)",
             raw_Jn_turning_point, 1090866147, 1090869624.5009248);
     add_gsl_row("gsl_Jn", "Jnu, n = 10^6, x = 5e5", raw_Jnu, 1000000, 5e5);

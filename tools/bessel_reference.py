@@ -40,14 +40,18 @@ higher) and written only when both round to the same double; the precision
 grows with the exponent of x so that sin x and cos x keep all their digits.
 With --check, the evaluations are compared where their ranges meet (Olver's
 against Miller's at orders 2000 to 10^6 about the turning point, and against
-Debye's at large orders near Debye's edge).  With --reuse, the values of rows
+Debye's at large orders near Debye's edge; --check-olver runs only these).
+With --sweep, the library's values at random points of orders beyond 46340
+about the turning point against these references (the worst error printed).
+With --reuse, the values of rows
 already in the output file are kept and only new rows are computed (the
 regions are always recomputed).
 The arguments are fixed or drawn from a fixed seed: running the script again
 writes the same file.
 
-Usage: /usr/bin/python3 tools/bessel_reference.py [out.tsv] [--check] [--reuse]
+Usage: /usr/bin/python3 tools/bessel_reference.py [out.tsv] [--check] [--check-olver] [--reuse]
        /usr/bin/python3 tools/bessel_reference.py --coefficients
+       /usr/bin/python3 tools/bessel_reference.py --sweep LIBRARY COUNT SEED
        /usr/bin/python3 tools/bessel_reference.py --turning-point-coefficients
 """
 
@@ -416,7 +420,7 @@ def cases():
     for n in (46341, 60001, 250000, 1000003, 4715245, 10**7, 10**7 + 1, 123456789, 521672878,
               1090866147, 1386413888, 2**31 - 2, 2**31 - 1):
         c = n ** (1 / 3)
-        for a in (-95.0, -40.0, -12.5, -3.0, -1.0, -0.25, 0.25, 1.0, 2.3, 3.38, 7.0, 11.9, 25.0,
+        for a in (-95.0, -70.0, -55.0, -40.0, -12.5, -3.0, -1.0, -0.25, 0.25, 1.0, 2.3, 3.38, 7.0, 11.9, 25.0,
                   60.0, 100.0, 126.0, 131.0):
             out.add((n, n + a * c * rng.uniform(0.999, 1.001)))
         for f in (1.05, 1.73, 4.45):
@@ -429,8 +433,75 @@ def cases():
     return sorted(c for c in out if c[1] > 0 and math.isfinite(c[1]))
 
 
+def check_olver():
+    """Olver's expansion against Miller's recurrence about the turning point,
+    and against Debye's expansion near Debye's edge at a large order."""
+    points = [(2000, 1990.25, "miller"), (2000, 2010.5, "miller"), (2000, 2100.5, "miller"),
+              (100000, 99990.25, "miller"), (100000, 100050.5, "miller"),
+              (1000000, 999900.5, "miller"), (1000000, 1000100.5, "miller"),
+              (1090866147, 1090866147 + 140 * 1090866147 ** (1 / 3), "debye")]
+    for n, x, other in points:
+        a = true_value(n, x, "olver", 288)
+        b = true_value(n, x, other, 288)
+        print(f"olver against {other} at ({n}, {x!r}): {mpmath.nstr(abs(a - b) / abs(b), 3)}",
+              file=sys.stderr)
+
+
+def sweep(library, count, seed):
+    """The library's gsl_Jn against Olver's or Debye's expansion at `count`
+    random points of orders 46341 to 2^31 - 1 (half of them beyond 10^7)
+    about the turning point, x = n + a n^(1/3) with a from -110 to 130, and
+    beyond it to x = 150 n, both signs of n and x: the worst error in units
+    of the local magnitude (relative below the normal range's least)."""
+    from accuracy import Plugin  # noqa: E402  (tools/accuracy.py)
+    lib = Plugin(library)
+    rng = random.Random(seed)
+    worst = {}
+    for _ in range(count):
+        r = rng.random()
+        if r < 0.35:
+            n = rng.randint(46341, 10**7)
+        elif r < 0.5:
+            n = int(math.exp(rng.uniform(math.log(46341), math.log(2**31 - 1))))
+        else:
+            n = rng.randint(10**7, 2**31 - 1)
+        c = n ** (1 / 3)
+        kind = rng.random()
+        if kind < 0.15:
+            x = n - rng.uniform(0, 110) * c
+        elif kind < 0.5:
+            x = n + rng.uniform(-8, 130) * c
+        elif kind < 0.8:
+            x = n * rng.uniform(1.0, 3.0)
+        else:
+            x = n * math.exp(rng.uniform(0, 5))
+        method = "debye" if method_for(n, x) == "debye" else "olver"
+        a = true_value(n, x, method, 160)
+        b = true_value(n, x, method, 288)
+        sn, sx = rng.choice((1, -1)), rng.choice((1, -1))
+        odd = -1 if n % 2 else 1
+        want = b * (odd if sn < 0 else 1) * (odd if sx < 0 else 1)
+        got = lib.call("gsl_Jn", [sn * n, sx * x])
+        e = float(abs(got - want) / max(magnitude(n, x, b), mpf(2) ** -1022))
+        if abs(a - b) > abs(b) * mpf(2) ** -70:
+            print(f"references disagree at ({n}, {x!r})", file=sys.stderr)
+        reg = region(n, x)
+        if e >= worst.get(reg, (-1.0,))[0]:
+            worst[reg] = (e, (sn * n, sx * x), worst.get(reg, (0, 0, 0))[2] + 1)
+        else:
+            worst[reg] = worst[reg][:2] + (worst[reg][2] + 1,)
+    for reg, (e, at, k) in sorted(worst.items()):
+        print(f"{reg:14} {k:4} points, worst {e:.3g} of the local magnitude at {at}")
+
+
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    if "--sweep" in sys.argv:
+        sweep(args[0], int(args[1]), int(args[2]))
+        return
+    if "--check-olver" in sys.argv:
+        check_olver()
+        return
     if "--coefficients" in sys.argv:
         print_coefficients()
         return

@@ -80,10 +80,8 @@ MATHPHYS_EXPORT value gsl_Jn(int nargs, const value *arg, void *)
     // before it squares the order.
     if (m >= int_square_limit && x != 0.0) {
         long double t = 0.0L;
-        if (mathphys::bessel_turning_point(m, ax, &t)) {
-            const auto J = static_cast<double>(t);
-            return mathphys::result(negate ? -J : J);
-        }
+        if (mathphys::bessel_turning_point(m, ax, &t))
+            return mathphys::result(static_cast<double>(negate ? -t : t));
         gsl_sf_result J;
         const double v = mathphys::gsl_value(gsl_sf_bessel_Jnu_e(m, ax, &J), J);
         return mathphys::result(negate ? -v : v);

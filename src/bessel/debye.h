@@ -22,7 +22,14 @@
 // long double sincosl, which reduces every double exactly; (2m+1) pi/4 is
 // reduced exactly by m mod 4 to an odd multiple of pi/4, whose sine and
 // cosine are +-sqrt(1/2); delta, in long double, carries an absolute error
-// of a few 2^-64 m^2/x, which sets the accuracy where m^2/x is large.
+// of a few 2^-64 m^2/x, which sets the accuracy where m^2/x is large
+// (gsl_Jn carries it as a twofold there: bessel/debye_twofold.cpp).
+//
+// What it mends: GSL's Jn forms the phase of large x, x - (n/2 + 1/4) pi or
+// Olver's, in double and loses about |x| 2^-53 of it: measured, 100 to 650
+// ulps of the amplitude at x = 1e3 to 4e3 for orders up to 50 (2e3 to 1.8e4
+// above 50), 4e-13 relative at 1e4, 1e-8 near 1e9, the sign wrong from
+// about 1e15.
 #ifndef MATHPHYS_SRC_BESSEL_DEBYE_H
 #define MATHPHYS_SRC_BESSEL_DEBYE_H
 

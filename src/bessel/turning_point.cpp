@@ -61,59 +61,44 @@ constexpr int h_terms = 32;
 
 // A_1(zeta) in powers of sigma, and B_0(zeta) (2^(1/3) included).
 constexpr long double a1_coefficient[] = {
-    -0x91a2b3c4d5e6f809p-71L, -0xf1b79a14292c3b42p-74L,
-    -0xb99353341547a901p-77L, 0xadfcdfe244ab2aa8p-76L,
-    0x81565b0669ba330dp-75L, 0x8b7552db62fe873fp-75L,
+    -0x91a2b3c4d5e6f809p-71L, -0xf1b79a14292c3b42p-74L, -0xb99353341547a901p-77L,
+    0xadfcdfe244ab2aa8p-76L,  0x81565b0669ba330dp-75L,  0x8b7552db62fe873fp-75L,
 };
 constexpr long double b0_coefficient[] = {
-    0x93725ee6c8c223b8p-69L, 0xb77d42e64f2a7c18p-71L,
-    0xbd1280dfd3ff3a0dp-72L, 0xec0e64b922b772e4p-73L,
-    0xa3843299e188e59ep-73L, 0xf1ed5a5f487f2a24p-74L,
-    0xbb489d2fb44a16f8p-74L, 0x95e3feb3c4d36f0ep-74L,
-    0xf61df69a6a5a7551p-75L, 0xce2ad1581e514593p-75L,
-    0xaf8aa170093e8dd7p-75L, 0x977e803922af74f6p-75L,
+    0x93725ee6c8c223b8p-69L, 0xb77d42e64f2a7c18p-71L, 0xbd1280dfd3ff3a0dp-72L,
+    0xec0e64b922b772e4p-73L, 0xa3843299e188e59ep-73L, 0xf1ed5a5f487f2a24p-74L,
+    0xbb489d2fb44a16f8p-74L, 0x95e3feb3c4d36f0ep-74L, 0xf61df69a6a5a7551p-75L,
+    0xce2ad1581e514593p-75L, 0xaf8aa170093e8dd7p-75L, 0x977e803922af74f6p-75L,
 };
 
 // u_k and v_k of the Airy functions' asymptotic expansions (DLMF 9.7.2).
 constexpr long double airy_u[] = {
-    0x8000000000000000p-63L, 0x8e38e38e38e38e39p-67L,
-    0x981948b0fcd6e9e0p-68L, 0x9b9e9c26dcc42f4ap-68L,
-    0xec218eb769a620a5p-68L, 0xedc55898afb747fcp-67L,
-    0x954b77c6fb5e3133p-65L, 0xe0aec852d3300a8cp-64L,
-    0xc515c2298a5bce96p-62L, 0xc577159939bc93a0p-60L,
-    0xde7dbb726c2a4101p-58L, 0x8b3b87c454e69032p-55L,
-    0xbfa56bfcaf3b48b2p-53L, 0x8fdcd38ee0f14134p-50L,
-    0xe9f483790daef0f5p-48L, 0xccd89c00f46ce0e7p-45L,
-    0xc02785abe5480586p-42L, 0xc040a3ef90aa9824p-39L,
-    0xcc5c6a4f6b3c0e05p-36L, 0xe5ffde7a5d6fbabap-33L,
-    0x889cb3333c7f87bep-29L, 0xaad254d0a3548b7ep-26L,
-    0xe04550865d3928ffp-23L, 0x9a3a7cf36f3d3144p-19L,
-    0xddc25b6722e40ab5p-16L, 0xa65b9faddbe850bep-12L,
-    0x81feb0bbb609380dp-8L, 0xd348922daabf6968p-5L,
-    0xb24d9db5baa47847p-1L, 0x9c0abedecd7672fap3L,
-    0x8d6f847c3e4deacfp7L, 0x849d9df72987b997p11L,
-    0x807d4bd5cfececf3p15L, 0x80819f5a853d3143p19L,
-    0x8489df6b49f4a95ap23L, 0x8cd6b285881444d8p27L,
+    0x8000000000000000p-63L, 0x8e38e38e38e38e39p-67L, 0x981948b0fcd6e9e0p-68L,
+    0x9b9e9c26dcc42f4ap-68L, 0xec218eb769a620a5p-68L, 0xedc55898afb747fcp-67L,
+    0x954b77c6fb5e3133p-65L, 0xe0aec852d3300a8cp-64L, 0xc515c2298a5bce96p-62L,
+    0xc577159939bc93a0p-60L, 0xde7dbb726c2a4101p-58L, 0x8b3b87c454e69032p-55L,
+    0xbfa56bfcaf3b48b2p-53L, 0x8fdcd38ee0f14134p-50L, 0xe9f483790daef0f5p-48L,
+    0xccd89c00f46ce0e7p-45L, 0xc02785abe5480586p-42L, 0xc040a3ef90aa9824p-39L,
+    0xcc5c6a4f6b3c0e05p-36L, 0xe5ffde7a5d6fbabap-33L, 0x889cb3333c7f87bep-29L,
+    0xaad254d0a3548b7ep-26L, 0xe04550865d3928ffp-23L, 0x9a3a7cf36f3d3144p-19L,
+    0xddc25b6722e40ab5p-16L, 0xa65b9faddbe850bep-12L, 0x81feb0bbb609380dp-8L,
+    0xd348922daabf6968p-5L,  0xb24d9db5baa47847p-1L,  0x9c0abedecd7672fap3L,
+    0x8d6f847c3e4deacfp7L,   0x849d9df72987b997p11L,  0x807d4bd5cfececf3p15L,
+    0x80819f5a853d3143p19L,  0x8489df6b49f4a95ap23L,  0x8cd6b285881444d8p27L,
 };
 constexpr long double airy_v[] = {
-    0x8000000000000000p-63L, -0xc71c71c71c71c71cp-67L,
-    -0xb3c0ca4587e6b74fp-68L, -0xaded81589c62cb71p-68L,
-    -0x8055053728b8e538p-67L, -0xfe2b3b656c62d15dp-67L,
-    -0x9dd36ffe3cee8bc8p-65L, -0xeba493a80932627ap-64L,
-    -0xcd78ba15855a4450p-62L, -0xcceaac2640bedcd2p-60L,
-    -0xe60880b762d0914fp-58L, -0x8f84411d148f226ap-55L,
-    -0xc50b6f07687309d8p-53L, -0x93996b56bee392b0p-50L,
-    -0xef97b4e7ec15db01p-48L, -0xd1730cd013ce3f20p-45L,
-    -0xc4332215ea1bba30p-42L, -0xc40f3a3124019db0p-39L,
-    -0xd02e4acd50875873p-36L, -0xea11fd99fb68a51cp-33L,
-    -0x8ae879fa036e4ff1p-29L, -0xad8e0440852cf007p-26L,
-    -0xe3b1da8c52ebdd68p-23L, -0x9c7adff161e9ff88p-19L,
-    -0xe0dc5919cf3d294ap-16L, -0xa897450b40caca18p-12L,
-    -0x83ac17c31686dc49p-8L, -0xd5e87a8da3541343p-5L,
-    -0xb4704527cf45dd5cp-1L, -0x9dd88ec3c8706b6dp3L,
-    -0x8f04121f3d920174p7L, -0x860ca3d3169b2e74p11L,
-    -0x81d5ba88f8f8c9e7p15L, -0x81cf9bc5ff71cb1ap19L,
-    -0x85d8283daf922f6fp23L, -0x8e2fb7e7932e2f75p27L,
+    0x8000000000000000p-63L,  -0xc71c71c71c71c71cp-67L, -0xb3c0ca4587e6b74fp-68L,
+    -0xaded81589c62cb71p-68L, -0x8055053728b8e538p-67L, -0xfe2b3b656c62d15dp-67L,
+    -0x9dd36ffe3cee8bc8p-65L, -0xeba493a80932627ap-64L, -0xcd78ba15855a4450p-62L,
+    -0xcceaac2640bedcd2p-60L, -0xe60880b762d0914fp-58L, -0x8f84411d148f226ap-55L,
+    -0xc50b6f07687309d8p-53L, -0x93996b56bee392b0p-50L, -0xef97b4e7ec15db01p-48L,
+    -0xd1730cd013ce3f20p-45L, -0xc4332215ea1bba30p-42L, -0xc40f3a3124019db0p-39L,
+    -0xd02e4acd50875873p-36L, -0xea11fd99fb68a51cp-33L, -0x8ae879fa036e4ff1p-29L,
+    -0xad8e0440852cf007p-26L, -0xe3b1da8c52ebdd68p-23L, -0x9c7adff161e9ff88p-19L,
+    -0xe0dc5919cf3d294ap-16L, -0xa897450b40caca18p-12L, -0x83ac17c31686dc49p-8L,
+    -0xd5e87a8da3541343p-5L,  -0xb4704527cf45dd5cp-1L,  -0x9dd88ec3c8706b6dp3L,
+    -0x8f04121f3d920174p7L,   -0x860ca3d3169b2e74p11L,  -0x81d5ba88f8f8c9e7p15L,
+    -0x81cf9bc5ff71cb1ap19L,  -0x85d8283daf922f6fp23L,  -0x8e2fb7e7932e2f75p27L,
 };
 
 // A polynomial by Horner's rule, highest power first.
@@ -187,7 +172,7 @@ void airy_asymptotic(long double y, long double *ai, long double *dai)
 // step to y.
 void airy_near(long double y, long double *ai, long double *dai)
 {
-    const double yd = static_cast<double>(y);
+    const auto yd = static_cast<double>(y);
     const long double h = y - yd;
     gsl_sf_result a;
     gsl_sf_result d;
@@ -205,7 +190,7 @@ bool bessel_turning_point(int m, double x, long double *value)
 {
     const long double ml = m;
     const long double xl = x;
-    const long double c = std::cbrt(ml);            // m^(1/3)
+    const long double c = std::cbrt(ml);                    // m^(1/3)
     const long double e = (xl - ml) * (xl + ml) / (ml * c); // -m^(2/3) sigma
     if (e < -band_below)
         return false;
