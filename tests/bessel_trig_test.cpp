@@ -203,14 +203,24 @@ TEST(BesselJn, LimitsAtInfinityAndNan)
         }
 }
 
-// At orders from 46341 on: J_n(0) = 0, a value far below the double range is
-// zero, and tiny arguments follow the leading term (x/2)^n / n!.
+// At orders from 46341 on: J_n(0) = 0, and a value far below the double range
+// is zero.
 TEST(BesselJn, LargeOrdersAtSmallArguments)
 {
     for (int n : {46341, 100000, INT_MAX}) {
         EXPECT_TRUE(same_bits(jn(n, 0.0), 0.0)) << n;
         EXPECT_EQ(jn(n, 1.0), 0.0) << n;
         EXPECT_EQ(jn(-n, -1.0), 0.0) << n;
+    }
+    // An underflowing value keeps the reflection's sign: J_{-n}(x) = -J_n(x)
+    // = -0 for odd n, from GSL's Jnu and from the turning-point form alike.
+    const double n_cbrt = std::cbrt(46341.0);
+    for (double x : {1.0, 46341.0 - 99.0 * n_cbrt, 46341.0 - 110.0 * n_cbrt}) {
+        EXPECT_TRUE(same_bits(jn(46341, x), 0.0)) << x;
+        EXPECT_TRUE(same_bits(jn(-46341, x), -0.0)) << x;
+        EXPECT_TRUE(same_bits(jn(46341, -x), -0.0)) << x;
+        EXPECT_TRUE(same_bits(jn(-46341, -x), 0.0)) << x;
+        EXPECT_TRUE(same_bits(jn(-46342, x), 0.0)) << x;
     }
 }
 

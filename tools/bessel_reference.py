@@ -427,6 +427,11 @@ def cases():
             out.add((n, n * f * rng.uniform(0.999, 1.001)))
     out.update([(1090866147, 1090869624.5009248), (1386413888, 6167743427.392704),
                 (521672878, 901931714.8556391)])
+    # |y| about 8 on either side, below the switch at |y| = 12 to the Airy
+    # functions' asymptotic series (whose least term there is about 1e-12).
+    for n in (46341, 1000003, 10**7, 1090866147):
+        for a in (-6.4, 6.4):
+            out.add((n, n + a * n ** (1 / 3)))
     # GSL's own region next to the switches.
     out.update([(2, 2000.0), (9, 2047.0), (51, 2040.5), (1000, 2000.0), (1000, 4000.0),
                 (46340, 46340.0), (46340, 20000.0)])

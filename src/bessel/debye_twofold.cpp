@@ -7,8 +7,9 @@
 // amplitude.  Here:
 //   w = sqrt((x - m)(x + m)) as hi + lo: both factors are exact in long
 //     double for x < 2^63 (m is an integer below 2^31 and x a double above
-//     it), their product exact by Dekker's product, the root by one Newton
-//     step from sqrtl;
+//     it; gsl_Jn takes this form only where x < m^2/2^12 < 2^50), their
+//     product exact by Dekker's product, the root by one Newton step from
+//     sqrtl;
 //   m^2/(x + w): m^2 is exact, the quotient hi + lo by the exact residual;
 //   alpha = asin(m/x) = atan2(m, w) as hi + lo by one Newton step from
 //     atan2l on sin(alpha) = m/x (or, where m > w, on the complement

@@ -26,8 +26,8 @@
 //
 // Ai and Ai': for |y| < 12 GSL's Airy functions at y rounded to double
 // (within 7e-15 of their envelope there, measured against mpmath), moved to
-// y by one Taylor step, Ai(y) = Ai(y_d) + h Ai'(y_d) and Ai'(y) = Ai'(y_d)
-// + h y_d Ai(y_d), h = y - y_d (the next terms are h^2 ~ 2^-104 y^2); for
+// y by one Taylor step, Ai(y) = Ai(y_d) + (y - y_d) Ai'(y_d) (the next term
+// is about 2^-106 y^3 of Ai); for
 // |y| >= 12 their asymptotic expansions (DLMF 9.7.5-6, 9.7.9-10) in
 // xi = (2/3) |y|^(3/2) >= 27.7, in long double, summed until a term is
 // below 2^-64 (the least term is about e^(-2 xi) < 1e-23).  The phase
@@ -168,18 +168,18 @@ void airy_asymptotic(long double y, long double *ai, long double *dai)
     *dai = inv_sqrt_pi * q * (sp * pv - cp * qv);
 }
 
-// Ai(y) and Ai'(y) for |y| < 12: GSL's at y rounded to double, one Taylor
-// step to y.
+// Ai(y) and Ai'(y) for |y| < 12: GSL's at y rounded to double, Ai moved to
+// y by one Taylor step (Ai' enters only through B_0's term, at most 2e-7 of
+// the value, so that y's rounding does not matter there).
 void airy_near(long double y, long double *ai, long double *dai)
 {
     const auto yd = static_cast<double>(y);
-    const long double h = y - yd;
     gsl_sf_result a;
     gsl_sf_result d;
     gsl_sf_airy_Ai_e(yd, GSL_PREC_DOUBLE, &a);
     gsl_sf_airy_Ai_deriv_e(yd, GSL_PREC_DOUBLE, &d);
-    *ai = a.val + h * d.val;
-    *dai = d.val + h * (yd * a.val);
+    *ai = a.val + (y - yd) * d.val;
+    *dai = d.val;
 }
 
 } // namespace
