@@ -8,12 +8,12 @@
 //   test                      method (file)                 accuracy  cost
 //   n = INT_MIN or x NaN      NaN                           exact     -
 //   x = +-inf                 +0, the limit                 exact     -
-//   m >= 2, |x| > 2^11,       Debye's expansion, exact      4 ulps    60 ns
+//   m >= 2, |x| > 2^11,       Debye's expansion, exact      4 ulps    0.3-0.6 us
 //   m < |x|, debye_applies,   offset reduction (debye.h)
 //   m^2 <= 2^12 |x|
-//   the same, m^2 > 2^12 |x|  the same, delta as a twofold  4 ulps    0.3 us
+//   the same, m^2 > 2^12 |x|  the same, delta as a twofold  2 ulps    0.7 us
 //                             (debye_twofold.cpp)
-//   m >= 46341, x != 0,       Olver's uniform expansion     4e-15     0.3 us
+//   m >= 46341, x != 0,       Olver's uniform expansion     40 ulps   0.3-0.5 us
 //   m^2 - x^2 <= 200 m^(4/3)  (turning_point.cpp)
 //   m >= 46341, x != 0        GSL's real-order Jnu (J_n     0         GSL
 //                             far below the double range)
