@@ -47,6 +47,7 @@
 
 #include "amplitude/amplitude.h"
 #include "bessel/debye.h"
+#include "bessel/methods.h"
 #include "chebyshev/chebyshev.h"
 #include "fresnel/fresnel.h"
 #include "hermite/hermite.h"
@@ -237,6 +238,16 @@ double raw_Ci(double x)
 // The mended regions of gsl_Jn and gsl_Ci: the library's own forms, and
 // GSL's real-order Jnu, which gsl_Jn takes from order 46341 on.
 double raw_Jn_debye(int n, double x) { return static_cast<double>(mathphys::debye_J(n, x)); }
+double raw_Jn_debye_twofold(int n, double x)
+{
+    return static_cast<double>(mathphys::debye_J_twofold(n, x));
+}
+double raw_Jn_turning_point(int n, double x)
+{
+    long double v = 0.0L;
+    (void)mathphys::bessel_turning_point(n, x, &v);
+    return static_cast<double>(v);
+}
 double raw_Jnu(int n, double x)
 {
     gsl_sf_result r;
@@ -389,10 +400,16 @@ void register_all()
     add_row("gsl_Jn", "Debye, n = 9, x = 5000", raw_Jn_debye, 9, 5000.0);
     add_row("gsl_Jn", "Debye, n = 9, x = 4.2e275", raw_Jn_debye, 9, 4.2080069348845596e275);
     add_row("gsl_Jn", "Debye, n = 10000, x = 30000", raw_Jn_debye, 10000, 30000.0);
-    add_row("gsl_Jn", "Debye, n = 2^31 - 1, x = 1e10", raw_Jn_debye, INT_MAX, 1e10);
-    add_gsl_row("gsl_Jn", "Jnu, n = 50000, x = 50000", raw_Jnu, 50000, 50000.0);
+    add_row("gsl_Jn", "Debye, n = 2^31 - 1, x = 1e10 (delta as a twofold)", raw_Jn_debye_twofold,
+            INT_MAX, 1e10);
+    add_row("gsl_Jn", "Debye, n = 2^31 - 1, x = 1e10 (delta in long double)", raw_Jn_debye, INT_MAX,
+            1e10);
+    add_row("gsl_Jn", "turning point, n = 50000, x = 50000", raw_Jn_turning_point, 50000, 50000.0);
+    add_row("gsl_Jn", "turning point, n = 2^31 - 1, x = 2.1475e9 (|y| >= 12)", raw_Jn_turning_point,
+            INT_MAX, 2.1475e9);
+    add_row("gsl_Jn", "turning point, n = 1090866147, x = 1090869624.5 (|y| < 12)",
+            raw_Jn_turning_point, 1090866147, 1090869624.5009248);
     add_gsl_row("gsl_Jn", "Jnu, n = 10^6, x = 5e5", raw_Jnu, 1000000, 5e5);
-    add_gsl_row("gsl_Jn", "Jnu, n = 2^31 - 1, x = 2.1475e9", raw_Jnu, INT_MAX, 2.1475e9);
     add_row("gsl_Ci", "asymptotic, x = 2^31", raw_Ci_asymptotic, 0x1p31);
     add_row("gsl_Ci", "asymptotic, x = 1e300", raw_Ci_asymptotic, 1e300);
 

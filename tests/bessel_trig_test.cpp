@@ -1,6 +1,7 @@
 // gsl_Jn, gsl_Si and gsl_Ci where the library does not keep GSL's value:
-// J_n at large |x| (Debye's expansion), at orders from 46341 on (GSL's
-// real-order Jnu), the limits at +-inf, and Ci from 2^31 on.  Accuracy is
+// J_n at large |x| (Debye's expansion), at orders from 46341 on about the
+// turning point (Olver's uniform expansion) and elsewhere (GSL's real-order
+// Jnu), the limits at +-inf, and Ci from 2^31 on.  Accuracy is
 // measured against the committed mpmath tables tests/data/bessel.tsv
 // (tools/bessel_reference.py) and tests/data/trig_integrals.tsv
 // (tools/trig_integral_reference.py).
@@ -72,35 +73,39 @@ const std::vector<bessel_row> &bessel_table()
 
 // Error budgets in ulps of the local magnitude, one per region of the table.
 //   debye        Debye's expansion, n^2/x <= 2^12: a few roundings.
-//   debye-phase  n^2/x beyond 2^12: the long double phase correction carries
-//                an absolute error of a few 2^-64 n^2/x radians, which the
-//                budget grows with (2e-3 n^2/x ulps: 4 2^-64 / 2^-52 ~ 1e-3).
-//   jnu          GSL's Jnu (Olver's expansion) from order 46341 up to 10^6;
-//                in the turning-point band its double phase is off by up to
-//                about 2.5e4 ulps.
+//   debye-phase  n^2/x beyond 2^12, the phase correction as a twofold: a
+//                few roundings, at every order up to 2^31 - 1.
+//   turning-point  Olver's uniform expansion from order 46341 on, from
+//                n^2 - x^2 <= 200 n^(4/3) up to Debye's edge: GSL's Airy
+//                functions (7e-15 of their envelope) for |y| < 12.
+//                (33 ulps measured, at |y| about 9).
+//   jnu          GSL's Jnu from order 46341 on, below the turning-point band,
+//                where J_n lies far below the double range: zero.
 //   gsl          GSL's Jn itself, next to the switches: for orders above 50
 //                its Olver expansion is already 1e4 ulps off there.
-double bessel_budget(const std::string &region, int n, double x)
+double bessel_budget(const std::string &region)
 {
     if (region == "debye")
         return 4.0;
     if (region == "debye-phase")
-        return 4.0 + 2e-3 * (double(n) * n / std::fabs(x));
+        return 2.0;
+    if (region == "turning-point")
+        return 40.0;
     if (region == "jnu")
-        return 1e5;
+        return 1.0;
     if (region == "gsl")
         return 2e4;
     ADD_FAILURE() << "unknown region " << region;
     return 0.0;
 }
-const char *const bessel_regions[] = {"debye", "debye-phase", "jnu", "gsl"};
+const char *const bessel_regions[] = {"debye", "debye-phase", "turning-point", "jnu", "gsl"};
 
 TEST(BesselJn, AgainstTheReferenceTableInEveryRegion)
 {
     std::map<std::string, double> worst;
     std::map<std::string, int> count;
     for (const bessel_row &r : bessel_table()) {
-        const double budget = bessel_budget(r.region, r.n, r.x);
+        const double budget = bessel_budget(r.region);
         const double unit = ulp_of(r.magnitude);
         // J_{-n} = (-1)^n J_n and J_n(-x) = (-1)^n J_n(x).
         const double odd = r.n % 2 == 0 ? 1.0 : -1.0;
@@ -138,16 +143,23 @@ TEST(BesselJn, WhereGslFailsTheValueIsRight)
         {50000, 50000.0, 1e-12},
         {50000, 1900000.0, 1e-15},
         {9, 4.2080069348845596e275, 1e-15},
+        // GSL's Jnu forms x/n in double near the turning point (2.5e-10), and
+        // a phase correction of size n^2/x in long double (3e-11).
+        {-1090866147, 1090869624.5009248, 1e-12},
+        {1386413888, 6167743427.392704, 1e-12},
+        {521672878, 901931714.8556391, 1e-12},
     };
     for (const auto &r : rows) {
         int found = 0;
         for (const bessel_row &t : bessel_table()) {
-            if (t.n != r.n || t.x != r.x)
+            if (t.n != std::abs(r.n) || t.x != r.x)
                 continue;
             ++found;
+            // J_{-n} = (-1)^n J_n.
+            const double want = r.n < 0 && r.n % 2 != 0 ? -t.J : t.J;
             const double got = jn(r.n, r.x);
-            EXPECT_LE(std::fabs(got - t.J), r.rel * t.magnitude) << r.n << " " << r.x;
-            EXPECT_GT(got * t.J, 0.0) << "sign at " << r.n << " " << r.x;
+            EXPECT_LE(std::fabs(got - want), r.rel * t.magnitude) << r.n << " " << r.x;
+            EXPECT_GT(got * want, 0.0) << "sign at " << r.n << " " << r.x;
         }
         EXPECT_EQ(found, 1) << r.n << " " << r.x << " is not in the table";
     }
@@ -191,14 +203,24 @@ TEST(BesselJn, LimitsAtInfinityAndNan)
         }
 }
 
-// At orders from 46341 on: J_n(0) = 0, a value far below the double range is
-// zero, and tiny arguments follow the leading term (x/2)^n / n!.
+// At orders from 46341 on: J_n(0) = 0, and a value far below the double range
+// is zero.
 TEST(BesselJn, LargeOrdersAtSmallArguments)
 {
     for (int n : {46341, 100000, INT_MAX}) {
         EXPECT_TRUE(same_bits(jn(n, 0.0), 0.0)) << n;
         EXPECT_EQ(jn(n, 1.0), 0.0) << n;
         EXPECT_EQ(jn(-n, -1.0), 0.0) << n;
+    }
+    // An underflowing value keeps the reflection's sign: J_{-n}(x) = -J_n(x)
+    // = -0 for odd n, from GSL's Jnu and from the turning-point form alike.
+    const double n_cbrt = std::cbrt(46341.0);
+    for (double x : {1.0, 46341.0 - 99.0 * n_cbrt, 46341.0 - 110.0 * n_cbrt}) {
+        EXPECT_TRUE(same_bits(jn(46341, x), 0.0)) << x;
+        EXPECT_TRUE(same_bits(jn(-46341, x), -0.0)) << x;
+        EXPECT_TRUE(same_bits(jn(46341, -x), -0.0)) << x;
+        EXPECT_TRUE(same_bits(jn(-46341, -x), 0.0)) << x;
+        EXPECT_TRUE(same_bits(jn(-46342, x), 0.0)) << x;
     }
 }
 

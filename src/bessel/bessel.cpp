@@ -1,35 +1,35 @@
-// gsl_Jn(n, x): the Bessel function of the first kind J_n(x) of integer order.
+// gsl_Jn(n, x): the Bessel function of the first kind J_n(x) of integer
+// order.  Forwards to GSL's Jn, with our own methods where GSL is wrong.
 //
-// GSL reduces a negative order by negating it, which overflows an int for
-// INT_MIN (and then spends seconds before giving NaN): that order gives NaN
-// at once.  A NaN point gives NaN without the call, which would otherwise run
-// its continued fraction to the iteration limit.
+// Regions, in the order tried, with m = |n|, J_{-n} = (-1)^n J_n and
+// J_n(-x) = (-1)^n J_n(x) (accuracy in units of the local magnitude, against
+// tests/data/bessel.tsv; cost from make bench):
 //
-// Method, with m = |n| and J_{-n} = (-1)^n J_n, J_n(-x) = (-1)^n J_n(x):
-//   x = +-inf                J_n -> 0: +0 (GSL gives NaN).
-//   m >= 2, m < |x|,         Debye's expansion with the phase reduced
-//   sqrt(x^2 - m^2) >= 2^11, exactly (bessel/debye.h).  GSL forms the phase
-//   outside the turning-     x - (n/2 + 1/4) pi, or Olver's, in double, and
-//   point band               loses about |x| 2^-53 of it: measured, 100 to
-//                            650 ulps of the amplitude at 1e3 to 4e3 for
-//                            orders up to 50 (2e3 to 1.8e4 above 50), 4e-13
-//                            relative at 1e4, 1e-8 near 1e9, the sign
-//                            wrong from about 1e15.
-//   m >= 46341, x != 0,      GSL's real-order Jnu at (m, |x|).
-//   elsewhere  GSL's Jn
-//                            squares the order in int, which overflows from
-//                            46341 on, and then picks an expansion that does
-//                            not hold (J_50000(50000) = NaN); Jnu forms it
-//                            in double and takes Olver's uniform expansion.
-//   otherwise                GSL's Jn, bit for bit.
-// m = 0 and 1 stay with GSL's J0 and J1 at every finite x: they reduce the
-// phase themselves and are right throughout.
+//   test                      method (file)                 accuracy  cost
+//   n = INT_MIN or x NaN      NaN                           exact     -
+//   x = +-inf                 +0, the limit                 exact     -
+//   m >= 2, |x| > 2^11,       Debye's expansion, exact      4 ulps    0.3-0.6 us
+//   m < |x|, debye_applies,   offset reduction (debye.h)
+//   m^2 <= 2^12 |x|
+//   the same, m^2 > 2^12 |x|  the same, delta as a twofold  2 ulps    0.7 us
+//                             (debye_twofold.cpp)
+//   m >= 46341, x != 0,       Olver's uniform expansion     40 ulps   0.3-0.5 us
+//   m^2 - x^2 <= 200 m^(4/3)  (turning_point.cpp)
+//   m >= 46341, x != 0        GSL's real-order Jnu (J_n     0         GSL
+//                             far below the double range)
+//   otherwise                 GSL's Jn, bit for bit         GSL's     GSL
+//
+// GSL's Jn reduces a negative order by negating it, which overflows for
+// INT_MIN; squares the order in int, which overflows from 46341 on; and
+// forms the phase of large x in double.  J_0 and J_1 stay with GSL at every
+// finite x: they reduce the phase themselves.
 #include <climits>
 #include <cmath>
 
 #include <gsl/gsl_sf_bessel.h>
 
 #include "bessel/debye.h"
+#include "bessel/methods.h"
 #include "gsl/call.h"
 #include "plugin.h"
 
@@ -38,6 +38,10 @@ namespace {
 // A cheap first test: Debye's expansion needs sqrt(x^2 - m^2) >= 2^11, so
 // |x| > 2^11.
 constexpr double debye_from = 0x1p11;
+
+// Beyond m^2/|x| = 2^12 the phase correction delta, of that size, is carried
+// as a twofold: in long double it would carry more than an ulp of the value.
+constexpr long double twofold_phase_from = 0x1p12L;
 
 // The first order whose square GSL's Jn cannot form in int: 46341^2 > 2^31.
 constexpr int int_square_limit = 46341;
@@ -66,13 +70,18 @@ MATHPHYS_EXPORT value gsl_Jn(int nargs, const value *arg, void *)
         const long double xl = ax;
         const long double w = std::sqrt((xl - ml) * (xl + ml));
         if (mathphys::debye_applies(ml, w)) {
-            const auto J = static_cast<double>(mathphys::debye_J(m, ax));
+            const auto J = static_cast<double>(ml * ml > twofold_phase_from * xl
+                                                   ? mathphys::debye_J_twofold(m, ax)
+                                                   : mathphys::debye_J(m, ax));
             return mathphys::result(negate ? -J : J);
         }
     }
     // Jnu reports x = 0 as outside its domain; GSL's Jn answers J_n(0) = 0
     // before it squares the order.
     if (m >= int_square_limit && x != 0.0) {
+        long double t = 0.0L;
+        if (mathphys::bessel_turning_point(m, ax, &t))
+            return mathphys::result(static_cast<double>(negate ? -t : t));
         gsl_sf_result J;
         const double v = mathphys::gsl_value(gsl_sf_bessel_Jnu_e(m, ax, &J), J);
         return mathphys::result(negate ? -v : v);

@@ -22,7 +22,14 @@
 // long double sincosl, which reduces every double exactly; (2m+1) pi/4 is
 // reduced exactly by m mod 4 to an odd multiple of pi/4, whose sine and
 // cosine are +-sqrt(1/2); delta, in long double, carries an absolute error
-// of a few 2^-64 m^2/x, which sets the accuracy where m^2/x is large.
+// of a few 2^-64 m^2/x, which sets the accuracy where m^2/x is large
+// (gsl_Jn carries it as a twofold there: bessel/debye_twofold.cpp).
+//
+// What it mends: GSL's Jn forms the phase of large x, x - (n/2 + 1/4) pi or
+// Olver's, in double and loses about |x| 2^-53 of it: measured, 100 to 650
+// ulps of the amplitude at x = 1e3 to 4e3 for orders up to 50 (2e3 to 1.8e4
+// above 50), 4e-13 relative at 1e4, 1e-8 near 1e9, the sign wrong from
+// about 1e15.
 #ifndef MATHPHYS_SRC_BESSEL_DEBYE_H
 #define MATHPHYS_SRC_BESSEL_DEBYE_H
 
@@ -51,12 +58,11 @@ long double debye_poly(const long double (&c)[N], long double q)
     return p;
 }
 
-// Debye's sum for order ml >= 0 at xl > ml, debye_applies(ml, sqrt(xl^2 -
-// ml^2)), given the cosine ct and sine st of xl - (2 ml + 1) pi/4.  The
-// coefficients |c_kj| are the rationals of u_k rounded to long double
-// (written by tools/bessel_reference.py --coefficients; those that are
-// dyadic are exact).
-inline long double debye_sum(long double ml, long double xl, long double ct, long double st)
+// Debye's series A and B (above) for order ml >= 0 at w = sqrt(x^2 - ml^2),
+// debye_applies(ml, w).  The coefficients |c_kj| are the rationals of u_k
+// rounded to long double (written by tools/bessel_reference.py
+// --coefficients; those that are dyadic are exact).
+inline void debye_series(long double ml, long double w, long double *A, long double *B)
 {
     static constexpr long double e1[] = {0x8000000000000000p-66L, 0xd555555555555555p-66L};
     static constexpr long double e2[] = {0x9000000000000000p-67L, 0xcd55555555555555p-65L,
@@ -77,16 +83,24 @@ inline long double debye_sum(long double ml, long double xl, long double ct, lon
                                          0x961ce4aa41eb851fp-53L, 0xa5cd2d031f8e38e4p-51L,
                                          0xb61d92c6e625ed09p-50L, 0xd44a3334e2fcd6eap-50L,
                                          0xfbedc70737fc1921p-51L, 0xefeea52b72456d44p-53L};
-    const long double w = std::sqrt((xl - ml) * (xl + ml));
     const long double s = 1.0L / w;
     const long double q = (ml * s) * (ml * s);
     const long double s2 = s * s;
 
-    const long double A = 1.0L - s2 * (debye_poly(e2, q) -
-                                       s2 * (debye_poly(e4, q) - s2 * debye_poly(e6, q)));
-    const long double B = s * (debye_poly(e1, q) -
-                               s2 * (debye_poly(e3, q) -
-                                     s2 * (debye_poly(e5, q) - s2 * debye_poly(e7, q))));
+    *A = 1.0L - s2 * (debye_poly(e2, q) - s2 * (debye_poly(e4, q) - s2 * debye_poly(e6, q)));
+    *B = s * (debye_poly(e1, q) -
+              s2 * (debye_poly(e3, q) - s2 * (debye_poly(e5, q) - s2 * debye_poly(e7, q))));
+}
+
+// Debye's sum for order ml >= 0 at xl > ml, debye_applies(ml, sqrt(xl^2 -
+// ml^2)), given the cosine ct and sine st of xl - (2 ml + 1) pi/4, with delta
+// in long double.
+inline long double debye_sum(long double ml, long double xl, long double ct, long double st)
+{
+    const long double w = std::sqrt((xl - ml) * (xl + ml));
+    long double A = 0.0L;
+    long double B = 0.0L;
+    debye_series(ml, w, &A, &B);
 
     // xi = theta - delta.
     const long double delta = ml * ml / (xl + w) - ml * std::asin(ml / xl);
@@ -100,41 +114,45 @@ inline long double debye_sum(long double ml, long double xl, long double ct, lon
     return amplitude * (cxi * A + sxi * B);
 }
 
-// J_m(x) for integer m >= 0, x > m, debye_applies(m, sqrt(x^2 - m^2)).
-inline long double debye_J(int m, long double x)
+// The cosine *ct and sine *st of theta = x - (2m+1) pi/4 for integer m >= 0:
+// cos(theta) = cos x cos(phi) + sin x sin(phi) and sin(theta) = sin x cos(phi)
+// - cos x sin(phi), with phi = (2m+1) pi/4 taken modulo 2 pi by m mod 4.
+inline void debye_offset(int m, long double xl, long double *ct, long double *st)
 {
     // sqrt(1/2), the sine and cosine of an odd multiple of pi/4 up to sign.
     constexpr long double h = 0xb504f333f9de6484p-64L;
 
-    const long double ml = m;
-    const long double xl = x;
-    // theta = x - (2m+1) pi/4: cos(theta) = cos x cos(phi) + sin x sin(phi)
-    // and sin(theta) = sin x cos(phi) - cos x sin(phi), with phi = (2m+1) pi/4
-    // taken modulo 2 pi by m mod 4.
     long double sx = 0.0L;
     long double cx = 0.0L;
     sincosl(xl, &sx, &cx);
-    long double ct = 0.0L;
-    long double st = 0.0L;
     switch (m % 4) {
     case 0: // phi = pi/4
-        ct = h * (cx + sx);
-        st = h * (sx - cx);
+        *ct = h * (cx + sx);
+        *st = h * (sx - cx);
         break;
     case 1: // phi = 3 pi/4
-        ct = h * (sx - cx);
-        st = -h * (sx + cx);
+        *ct = h * (sx - cx);
+        *st = -h * (sx + cx);
         break;
     case 2: // phi = 5 pi/4
-        ct = -h * (cx + sx);
-        st = h * (cx - sx);
+        *ct = -h * (cx + sx);
+        *st = h * (cx - sx);
         break;
     default: // phi = 7 pi/4
-        ct = h * (cx - sx);
-        st = h * (sx + cx);
+        *ct = h * (cx - sx);
+        *st = h * (sx + cx);
         break;
     }
+}
 
+// J_m(x) for integer m >= 0, x > m, debye_applies(m, sqrt(x^2 - m^2)).
+inline long double debye_J(int m, long double x)
+{
+    const long double ml = m;
+    const long double xl = x;
+    long double ct = 0.0L;
+    long double st = 0.0L;
+    debye_offset(m, xl, &ct, &st);
     return debye_sum(ml, xl, ct, st);
 }
 
