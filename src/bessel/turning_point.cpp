@@ -14,8 +14,9 @@
 // tools/bessel_reference.py --turning-point-coefficients, from the closed
 // forms of DLMF 10.20.10-11 with their poles in sigma cancelled).  Held to:
 // |sigma| <= 0.2 (m^2 - x^2 <= 200 m^(4/3) below, Debye's edge
-// w^3 < 2^12 m^2 above), where the omitted terms A_2/m^4 and B_1 Ai'/(m^2 Ai)
-// are below 1e-18 at m = 46341, H's 32 terms reach 2^-66, B_0's 12 terms
+// w^3 < 2^12 m^2 above), where the omitted terms are below 4e-18 of the
+// value at m = 46341 (B_1's, measured in tools/bessel_reference.py's
+// closed forms; A_2/m^4 about 1e-22), H's 32 terms reach 2^-74, B_0's 12 terms
 // 1e-8 of B_0 (B_0's term is at most 2e-7 of the value) and A_1's 6 terms
 // 1e-5 of A_1 (A_1/m^2 at most 2.1e-12).
 //
@@ -27,8 +28,7 @@
 // Ai and Ai': for |y| < 12 GSL's Airy functions at y rounded to double
 // (within 7e-15 of their envelope there, measured against mpmath), moved to
 // y by one Taylor step, Ai(y) = Ai(y_d) + (y - y_d) Ai'(y_d) (the next term
-// is about 2^-106 y^3 of Ai); for
-// |y| >= 12 their asymptotic expansions (DLMF 9.7.5-6, 9.7.9-10) in
+// is about 2^-106 y^3 of Ai); for |y| >= 12 their asymptotic expansions (DLMF 9.7.5-6, 9.7.9-10) in
 // xi = (2/3) |y|^(3/2) >= 27.7, in long double, summed until a term is
 // below 2^-64 (the least term is about e^(-2 xi) < 1e-23).  The phase
 // xi - pi/4, up to 1500 here, is then exact to a few 2^-64 of itself,
