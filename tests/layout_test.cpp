@@ -46,6 +46,15 @@ mathphys_function tree_function(const char *name)
     return reinterpret_cast<mathphys_function>(sym);
 }
 
+TEST(Layout, RejectedCallCarriesTheHostsCode)
+{
+    for (const auto &e : exports())
+        EXPECT_EQ(static_cast<int>(function(e.name)(0, nullptr, nullptr).type),
+                  MATHPHYS_HOST_REJECTED_TYPE)
+            << e.name;
+}
+
+#if MATHPHYS_HOST_INTEGER_BITS == 64
 using wide = decltype(value{}.v.int_val);
 
 value W(wide i)
@@ -56,15 +65,6 @@ value W(wide i)
     return a;
 }
 
-TEST(Layout, RejectedCallCarriesTheHostsCode)
-{
-    for (const auto &e : exports())
-        EXPECT_EQ(static_cast<int>(function(e.name)(0, nullptr, nullptr).type),
-                  MATHPHYS_HOST_REJECTED_TYPE)
-            << e.name;
-}
-
-#if MATHPHYS_HOST_INTEGER_BITS == 64
 constexpr wide two_to(int k) { return static_cast<wide>(1) << k; }
 
 TEST(Layout, IvalSaturatesAWideIntegerAsItDoesAComplexOne)
