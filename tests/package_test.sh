@@ -99,6 +99,20 @@ if grep -v "^mathphys-$upstream/" <<<"$names"; then fail "the orig tarball holds
 if grep "^mathphys-$upstream/debian/" <<<"$names"; then fail "the orig tarball holds debian/"; fi
 grep -qx "mathphys-$upstream/CMakeLists.txt" <<<"$names" || fail "the orig tarball has no CMakeLists.txt"
 if awk '$2 != "0/0"' <<<"$listing" | grep .; then fail "the orig tarball holds files not owned by 0/0"; fi
+# The same files give the same bytes: the tarball made again now is the
+# orig tarball; and make dist (the committed tree), twice, gives one tarball.
+"$src/scripts/dist" --work-tree "$work/again/mathphys-$upstream.tar.xz" >/dev/null
+cmp "$orig" "$work/again/mathphys-$upstream.tar.xz" || fail "the release tarball is not reproducible"
+if [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$src" && pwd -P)" ]; then
+  for d in dist1 dist2; do
+    make -s -C "$src" dist DIST_DIR="$work/$d" >/dev/null || fail "make dist"
+  done
+  cmp "$work/dist1/mathphys-$upstream.tar.xz" "$work/dist2/mathphys-$upstream.tar.xz" \
+    || fail "make dist twice gave two tarballs"
+  committed=$(tar -tJf "$work/dist1/mathphys-$upstream.tar.xz" | sed -n "s|^mathphys-$upstream/||p" | grep -v '/$' | sort)
+  [ "$committed" = "$(git -C "$src" ls-tree -r --name-only HEAD | grep -v '^debian/' | sort)" ] \
+    || fail "make dist does not hold exactly the committed files but debian/"
+fi
 
 # The control files.  Built-Using: the source package, and its version, of
 # the package that holds the GSL archive linked into the plug-in.
