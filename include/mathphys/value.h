@@ -123,11 +123,8 @@ MATHPHYS_INLINE int IVAL(value a)
     }
     if (a.type == INTGR) {
 #if MATHPHYS_HOST_INTEGER_BITS == 64
-        if (a.v.int_val > INT_MAX)
-            return INT_MAX;
-        if (a.v.int_val < INT_MIN)
-            return INT_MIN;
-        return (int)a.v.int_val;
+        const long long i = a.v.int_val;
+        return i > INT_MAX ? INT_MAX : i < INT_MIN ? INT_MIN : (int)i;
 #else
         return a.v.int_val;
 #endif
