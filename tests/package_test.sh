@@ -109,7 +109,7 @@ if [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$src" && 
   done
   cmp "$work/dist1/mathphys-$upstream.tar.xz" "$work/dist2/mathphys-$upstream.tar.xz" \
     || fail "make dist twice gave two tarballs"
-  committed=$(tar -tJf "$work/dist1/mathphys-$upstream.tar.xz" | sed -n "s|^mathphys-$upstream/||p" | grep -v '/$' | sort)
+  committed=$(tar -tJf "$work/dist1/mathphys-$upstream.tar.xz" | sed -n "s|^mathphys-$upstream/\(.*[^/]\)$|\1|p" | sort)
   [ "$committed" = "$(git -C "$src" ls-tree -r --name-only HEAD | grep -v '^debian/' | sort)" ] \
     || fail "make dist does not hold exactly the committed files but debian/"
 fi
@@ -417,6 +417,12 @@ install_in_scratch_root() {
 # (autopkgtest's exit status 16: no mirror, say), skips this part.
 run_autopkgtest() {
   local codename cache chroot status
+  # (Inside a chroot, whose / is no mount point, no mount namespace can be
+  # made private, and a mount there might reach the system's namespace.)
+  if ! "${as_root[@]}" unshare --mount --propagation private true 2>/dev/null; then
+    skipped+=("no private mount namespace here (a chroot?) for autopkgtest's chroot runner to have /proc")
+    return
+  fi
   codename=$(. /etc/os-release && echo "${VERSION_CODENAME-}")
   [ -n "$codename" ] || { skipped+=("no VERSION_CODENAME in /etc/os-release for a minimal root"); return; }
   cache=$(dirname "$work")/minbase-$codename.tar
