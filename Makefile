@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 CONFIGURE = -DMATHPHYS_WERROR=$(WERROR) $(CMAKE_FLAGS)
 PREFIX ?= $(HOME)/.local
 
-.PHONY: all deps deps-test build demo install deb test test-release test-asan test-tsan fuzz fuzz-merge lint bench time-search accuracy mutate clean
+.PHONY: all deps deps-test build demo install dist deb source-deb test test-release test-asan test-tsan fuzz fuzz-merge lint bench time-search accuracy mutate clean
 
 all: build
 
@@ -31,15 +31,30 @@ demo: build
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# The Debian packages mathphys and mathphys-dev (debian/): dpkg-buildpackage
-# -us -uc -b on a clean copy of the tree (scripts/deb), with the release
-# suite as the build's test; the .debs, .buildinfo and .changes go to
-# DEB_DIR.  DEB_BUILD_OPTIONS=nocheck leaves the tests out.
+# The release tarball DIST_DIR/mathphys-VERSION.tar.xz of the committed tree
+# (git archive HEAD, debian/ left out), the same bytes for the same commit
+# (scripts/dist).
+DIST_DIR ?= build-dist
+
+dist:
+	scripts/dist $(DIST_DIR)/mathphys-$$(sed -n 's/^project(mathphys VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt).tar.xz
+
+# The Debian packages mathphys and mathphys-dev (debian/), and the source
+# package: dpkg-buildpackage -us -uc -b (make deb), or -S (make source-deb),
+# on the release tarball of the work tree (scripts/dist --work-tree, as
+# mathphys_VERSION.orig.tar.xz) unpacked with debian/ added (scripts/deb),
+# the binary build with the release suite as its test; the files the
+# .changes lists and the .changes go to DEB_DIR.  DEB_BUILD_OPTIONS=nocheck
+# leaves the tests out.
 DEB_DIR ?= build-deb
 
 deb:
 	@scripts/install-deps build test
 	scripts/deb $(DEB_DIR)
+
+source-deb:
+	@scripts/install-deps build test
+	scripts/deb --source $(DEB_DIR)
 
 # One SVG picture per family of functions, redrawn into docs/gallery/.
 .PHONY: gallery
@@ -50,15 +65,22 @@ gallery: build
 # UndefinedBehaviorSanitizer, and the thread test under ThreadSanitizer.
 test: test-release test-asan test-tsan
 
+# A test that is skipped (the package test's root-only part, for a user
+# without root or password-less sudo) says why on a line "SKIPPED: ...",
+# shown after the suite.
+SHOW_SKIPPED = sed -n 's/^SKIPPED: /skipped: /p' $(1)/Testing/Temporary/LastTest.log 2>/dev/null || true
+
 test-release: deps-test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DMATHPHYS_TESTS=ON $(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
+	@$(call SHOW_SKIPPED,$(BUILD))
 
 test-asan: deps-test
 	cmake --preset asan -DMATHPHYS_TESTS=ON $(CONFIGURE)
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+	@$(call SHOW_SKIPPED,build-asan)
 
 # ThreadSanitizer needs a fixed address-space layout on kernels with many
 # random mmap bits; running without address randomisation gives it one.
@@ -134,6 +156,7 @@ mutate: build
 
 # Every build tree made here: $(BUILD), the presets' trees (asan, tsan, fuzz,
 # and debug for `cmake --preset debug`), scripts/lint's build-lint, the
-# mutation check's build-mutate and the packages of `make deb`.
+# mutation check's build-mutate, the packages of `make deb` and the tarball
+# of `make dist`.
 clean:
-	rm -rf $(BUILD) build build-asan build-tsan build-fuzz build-debug build-lint build-mutate build-deb
+	rm -rf $(BUILD) build build-asan build-tsan build-fuzz build-debug build-lint build-mutate build-deb build-dist

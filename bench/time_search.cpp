@@ -50,7 +50,8 @@ std::string describe(const call &c)
     for (std::size_t i = 0; i < c.args.size(); ++i) {
         char buf[64];
         if (c.args[i].type == INTGR)
-            (void)std::snprintf(buf, sizeof buf, "%d", c.args[i].v.int_val);
+            (void)std::snprintf(buf, sizeof buf, "%lld",
+                                static_cast<long long>(c.args[i].v.int_val));
         else
             (void)std::snprintf(buf, sizeof buf, "%.17g", c.args[i].v.cmplx_val.real);
         s += (i > 0 ? ", " : "") + std::string(buf);

@@ -7,7 +7,9 @@
 #   P/<libdir>/mathphys/libmathphys.so      the plug-in (no SONAME: loaded
 #                                           with dlopen by path only)
 #   P/include/mathphys/{value,functions,version}.h
-#   P/<libdir>/pkgconfig/mathphys.pc        Cflags, plugindir, plugin
+#   P/<libdir>/pkgconfig/mathphys.pc        Cflags, plugindir, plugin, the
+#                                           record layout (host_integer_bits,
+#                                           host_rejected_type)
 #   P/<libdir>/cmake/mathphys/              find_package(mathphys)
 #   P/share/man/man1/mathphys.1.gz          the manual page
 #   P/share/bash-completion/completions/mathphys
@@ -20,8 +22,27 @@ include(cmake/docs.cmake)
 
 install(TARGETS mathphys-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS mathphys LIBRARY DESTINATION ${MATHPHYS_INSTALL_PLUGINDIR})
+# The installed value.h has the record layout the plug-in was built for
+# fixed in it (MATHPHYS_HOST_INTEGER_BITS, MATHPHYS_HOST_REJECTED_TYPE of
+# the root CMakeLists.txt), in place of the defaults a host may override in
+# the source tree's header.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/include/mathphys/value.h)
+file(READ ${CMAKE_SOURCE_DIR}/include/mathphys/value.h mathphys_value_h)
+foreach(name IN ITEMS MATHPHYS_HOST_INTEGER_BITS MATHPHYS_HOST_REJECTED_TYPE)
+  string(REGEX REPLACE "#ifndef ${name}\n#define ${name} [^\n]*\n#endif\n"
+    "#define ${name} ${${name}} /* as this plug-in was built */\n" replaced "${mathphys_value_h}")
+  if(replaced STREQUAL mathphys_value_h)
+    message(FATAL_ERROR "include/mathphys/value.h has no default of ${name} to fix")
+  endif()
+  set(mathphys_value_h "${replaced}")
+endforeach()
+# (Not on any include path of the tree, whose targets take the source
+# header with their own definitions.)
+file(WRITE ${CMAKE_BINARY_DIR}/install-include/value.h.new "${mathphys_value_h}")
+configure_file(${CMAKE_BINARY_DIR}/install-include/value.h.new
+  ${CMAKE_BINARY_DIR}/install-include/mathphys/value.h COPYONLY)
 install(FILES
-  ${CMAKE_SOURCE_DIR}/include/mathphys/value.h
+  ${CMAKE_BINARY_DIR}/install-include/mathphys/value.h
   ${CMAKE_SOURCE_DIR}/include/mathphys/functions.h
   ${CMAKE_BINARY_DIR}/include/mathphys/version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/mathphys)
@@ -34,6 +55,8 @@ install(CODE "
   set(CMAKE_INSTALL_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
   set(MATHPHYS_INSTALL_PLUGINDIR \"${MATHPHYS_INSTALL_PLUGINDIR}\")
   set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+  set(MATHPHYS_HOST_INTEGER_BITS \"${MATHPHYS_HOST_INTEGER_BITS}\")
+  set(MATHPHYS_HOST_REJECTED_TYPE \"${MATHPHYS_HOST_REJECTED_TYPE}\")
   set(pc \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${MATHPHYS_INSTALL_PKGCONFIGDIR}/mathphys.pc\")
   message(STATUS \"Installing: \${pc}\")
   configure_file(\"${CMAKE_SOURCE_DIR}/cmake/mathphys.pc.in\" \"\${pc}\" @ONLY)

@@ -4,7 +4,8 @@
 # installs nothing and runs neither apt-get nor sudo; another group installs
 # just its own missing packages, as root directly and otherwise through sudo;
 # a user who is not root on a machine without sudo (a fresh Debian) is told
-# the apt-get line to run as root, and nothing runs.
+# the apt-get line to run as root, the very one it runs itself, and nothing
+# runs.
 #   install_deps_test.sh SOURCE_DIR SCRATCH_DIR
 set -euo pipefail
 src=$1
@@ -51,7 +52,7 @@ grep -qx 'apt-get install -y -qq --no-install-recommends libbenchmark-dev' "$log
 : >"$log"
 
 run test 2>/dev/null
-grep -qx 'apt-get install -y -qq --no-install-recommends libgtest-dev libbenchmark-dev python3 python3-mpmath dpkg-dev lintian devscripts pkg-config debhelper build-essential man-db' "$log" ||
+grep -qx 'apt-get install -y -qq --no-install-recommends libgtest-dev libbenchmark-dev python3 python3-mpmath dpkg-dev lintian devscripts pkg-config debhelper build-essential man-db strace autopkgtest mmdebstrap' "$log" ||
   fail "the test group did not install exactly its packages"
 : >"$log"
 
@@ -83,7 +84,8 @@ FAKE_UID=1000 PATH="$work/nosudo" INSTALLED="$INSTALLED" "$src/scripts/install-d
 [ "$status" -eq 1 ] || fail "without root and sudo the exit status was $status, not 1: $(cat "$work/err")"
 [ ! -s "$log" ] || fail "without root and sudo a command ran"
 [ ! -s "$work/out" ] || fail "without root and sudo it wrote to standard output"
-grep -qx '  apt-get update && apt-get install g++ libgsl-dev libbenchmark-dev' "$work/err" ||
+grep -qx '  apt-get update -qq && apt-get install -y -qq --no-install-recommends g++ libgsl-dev libbenchmark-dev' \
+  "$work/err" ||
   fail "without root and sudo the message lacks the apt-get line: $(cat "$work/err")"
 grep -q 'as root' "$work/err" || fail "the message does not say to run it as root: $(cat "$work/err")"
 echo "install-deps: nothing installed when present, only the group's packages otherwise;" \

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # cmake --install into a scratch prefix: every file in its place; the headers
-# usable from C on their own and stating the version; the C example host
+# usable from C on their own and stating the version and the record layout; the C example host
 # built against the installed tree through pkg-config and through
 # find_package, and run with the plug-in path each of them gives; the manual
 # page and the bash completion; the Python example searching this layout's
@@ -68,6 +68,15 @@ export PKG_CONFIG_PATH=$p/$libdir/pkgconfig PKG_CONFIG_LIBDIR=/nonexistent
   || fail "plugindir is '$(pkg-config --variable=plugindir mathphys)', not $p/$plugindir"
 [ "$(pkg-config --variable=plugin mathphys)" = "$p/$plugindir/libmathphys.so" ] \
   || fail "plugin is '$(pkg-config --variable=plugin mathphys)'"
+# The record layout the plug-in was built for, in mathphys.pc and fixed in
+# the installed value.h.
+for v in INTEGER_BITS:host_integer_bits REJECTED_TYPE:host_rejected_type; do
+  built=$(sed -n "s/^MATHPHYS_HOST_${v%%:*}:STRING=//p" "$build/CMakeCache.txt")
+  [ -n "$built" ] && [ "$(pkg-config --variable="${v#*:}" mathphys)" = "$built" ] \
+    || fail "mathphys.pc: ${v#*:} is '$(pkg-config --variable="${v#*:}" mathphys)', the build's $built"
+  grep -qx "#define MATHPHYS_HOST_${v%%:*} $built /\* as this plug-in was built \*/" \
+    "$p/include/mathphys/value.h" || fail "the installed value.h does not fix MATHPHYS_HOST_${v%%:*} $built"
+done
 read -ra cflags <<<"$(pkg-config --cflags mathphys)"
 "$cc" "${build_cflags[@]}" -std=c11 -Wall -Wextra -Wpedantic -Werror "${cflags[@]}" "$src/examples/c/host.c" -ldl \
   -o "$work/host-pkg-config" || fail "host.c does not build with pkg-config's flags"

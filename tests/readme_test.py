@@ -17,11 +17,16 @@ In a table row, a code span that reads like the command's output for one
 call, `NAME(ARGS) = VALUE`, is an example: build/bin/mathphys 'NAME(ARGS)'
 must print exactly that line.  The README's table holds one such example
 for every function that `mathphys --list` shows.
+
+A code span of the README that is a whole accuracy command,
+`tools/accuracy.py ARGS`, runs as written (tools/ and tests/ are linked into
+SCRATCH_DIR) and must succeed.
 """
 
 import doctest
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -32,6 +37,22 @@ SKIP = re.compile(r"^<!-- not run: .+ -->$")
 CODE = re.compile(r"`([^`]+)`")
 EXAMPLE = re.compile(r"^([A-Za-z_]\w*)\(.*\) = \S+$")
 LISTED = re.compile(r"^  ([A-Za-z_]\w*)\(", re.M)
+ACCURACY = re.compile(r"^tools/accuracy\.py( .*)?$")
+
+
+def run_accuracy_commands(text, document, scratch):
+    """Each accuracy command of the document, as written; (commands run, errors)."""
+    spans = [span for line in text.split("\n") if not line.startswith("```")
+             for span in CODE.findall(line.replace("\\|", "|")) if ACCURACY.match(span)]
+    errors = []
+    for span in dict.fromkeys(spans):
+        r = subprocess.run(["/usr/bin/python3"] + shlex.split(span), cwd=scratch,
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                           stdin=subprocess.DEVNULL, timeout=300)
+        if r.returncode != 0:
+            errors.append(f"{document}: `{span}` failed (exit status {r.returncode}):\n"
+                          + r.stdout.decode("utf-8", "replace")[-2000:])
+    return len(spans), errors
 
 
 def blocks(text):
@@ -158,6 +179,8 @@ def main():
     for d in ("docs", "examples", "include"):
         shutil.copytree(os.path.join(source, d), os.path.join(scratch, d))
     os.symlink(build, os.path.join(scratch, "build"))
+    for d in ("tools", "tests"):
+        os.symlink(os.path.join(source, d), os.path.join(scratch, d))
 
     documents = ["README.md"] + sorted(os.path.join("docs", name)
                                        for name in os.listdir(os.path.join(source, "docs"))
@@ -176,6 +199,9 @@ def main():
             ran[document] += 1
             errors += (run_sh if lang == "sh" else run_python)(body, where, scratch)
         examples += table_examples(text, document)
+        if document == "README.md":
+            accuracy_runs, accuracy_errors = run_accuracy_commands(text, document, scratch)
+            errors += accuracy_errors
     errors += run_examples(examples, scratch)
     listing = subprocess.run([os.path.join(scratch, "build", "bin", "mathphys"), "--list"],
                              stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, timeout=60)
@@ -194,11 +220,14 @@ def main():
                 errors.append(f"{name}: not well-formed XML: {e}")
     if ran["README.md"] == 0:
         errors.append("no block of README.md was run")
+    if accuracy_runs == 0:
+        errors.append("README.md names no accuracy command (tools/accuracy.py ...) to run")
     for e in errors:
         print(e, end="\n\n")
     blocks_run = sum(ran.values())
     print(f"readme: {blocks_run} blocks run ({ran['README.md']} of README.md), "
-          f"{len(examples)} table examples, {len(errors)} failures")
+          f"{len(examples)} table examples, {accuracy_runs} accuracy commands, "
+          f"{len(errors)} failures")
     return 1 if errors else 0
 
 

@@ -1,9 +1,9 @@
 # Sourced by the tests of debian/tests/control.  Under autopkgtest the
 # packages are installed in the system (MATHPHYS_TEST_ROOT is unset);
-# tests/package_test.sh sets it to the scratch root it installed them into
-# with dpkg --root.  There pkg-config reads only the root's .pc files, with
-# their paths taken inside the root (PKG_CONFIG_SYSROOT_DIR), and CMake
-# searches the root's /usr first.
+# tests/package_test.sh sets it to the scratch root it unpacked them into
+# (dpkg-deb -x) or installed them into (dpkg --root).  There pkg-config
+# reads only the root's .pc files, with their paths taken inside the root
+# (PKG_CONFIG_SYSROOT_DIR), and CMake searches the root's /usr first.
 #   root        the root the packages are installed in ("" for /)
 #   tmp         a fresh scratch directory (AUTOPKGTEST_TMP)
 #   multiarch   the multiarch triplet of the packages' directories
@@ -13,8 +13,13 @@
 set -euo pipefail
 root=${MATHPHYS_TEST_ROOT:-}
 tmp=${AUTOPKGTEST_TMP:?AUTOPKGTEST_TMP is not set}
-multiarch=$(python3 -c 'import sys; print(sys.implementation._multiarch)' 2>/dev/null \
-  || gcc -print-multiarch)
+# The plug-in's own directory names the triplet, so that no test needs a
+# compiler or Python for it.
+plugins=("$root"/usr/lib/*/mathphys/libmathphys.so)
+[ ${#plugins[@]} -eq 1 ] && [ -f "${plugins[0]}" ] \
+  || { echo "FAIL: not one plug-in under $root/usr/lib/*/mathphys/: ${plugins[*]}"; exit 1; }
+multiarch=${plugins[0]#"$root"/usr/lib/}
+multiarch=${multiarch%%/*}
 cmake_root=()
 if [ -n "$root" ]; then
   export PKG_CONFIG_SYSROOT_DIR=$root
