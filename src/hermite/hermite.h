@@ -13,10 +13,16 @@
 // Large degrees: the loop bound 2n is formed in 64 bits, so every degree up
 // to INT_MAX runs its n - 1 passes (2n would overflow an int from 2^30 on).
 // |H_k(x)| grows at least like sqrt(2^k k!) for every x, so the terms leave
-// the long double range within a few thousand passes; from then on the
-// recurrence meets inf - inf (or 0 * inf at x = 0) and is NaN, and NaN
-// propagates through every later pass.  The loop stops at the first NaN: the
-// result is the same and a degree near INT_MAX costs bounded time.
+// the long double range within a few thousand passes (at x = 0.5 at pass
+// 2958, sooner at larger |x|); from then on the recurrence meets inf - inf
+// (or 0 * inf at x = 0) and is NaN, and NaN propagates through every later
+// pass.  The first 2048 passes run with no test (they bound the time
+// themselves); from there each pass tests the term before it and the loop
+// stops at the first NaN, so a degree near INT_MAX costs bounded time.
+// Stopping later than the first NaN changes no bit of the result: every
+// later term is NaN too, and a NaN result is either that of a NaN x (the
+// same quieted NaN of x in every term, the only NaN operand there) or is
+// not read (hermite_overflow below decides from n and x alone).
 //
 // A NaN from a point that is not NaN is such an overflow: the true value is
 // then 0 (x = 0, odd n) or an infinity, which hermite/overflow.h decides
@@ -29,6 +35,9 @@
 #include "plugin.h" // the x87 format check
 
 namespace mathphys {
+
+// The passes of the recurrence that run before it tests for NaN.
+constexpr long long hermite_unchecked = 2048;
 
 // The recurrence alone, as described above.
 inline long double hermite_recurrence(int n, long double x)
@@ -45,13 +54,19 @@ inline long double hermite_recurrence(int n, long double x)
         long double H0 = 1.0L;
         long double H1 = x2;
         Hn = 0.0L;
-        for (long long i2 = 2; i2 < n2; i2 += 2) {
+        // The first passes run with no test; then each pass tests its term.
+        long long i2 = 2;
+        const long long unchecked = n2 < hermite_unchecked * 2 ? n2 : hermite_unchecked * 2;
+        for (; i2 < unchecked; i2 += 2) {
             // i2 <= 2^32 converts to long double exactly.
             Hn = (x2 * H1) - (static_cast<long double>(i2) * H0);
             H0 = H1;
             H1 = Hn;
-            if (Hn != Hn)
-                break; // NaN stays NaN for every remaining pass
+        }
+        for (; i2 < n2 && Hn == Hn; i2 += 2) {
+            Hn = (x2 * H1) - (static_cast<long double>(i2) * H0);
+            H0 = H1;
+            H1 = Hn;
         }
     }
     return Hn;
