@@ -16,13 +16,14 @@
 // the long double range within a few thousand passes (at x = 0.5 at pass
 // 2958, sooner at larger |x|); from then on the recurrence meets inf - inf
 // (or 0 * inf at x = 0) and is NaN, and NaN propagates through every later
-// pass.  The first 2048 passes run with no test (they bound the time
-// themselves); from there each pass tests the term before it and the loop
-// stops at the first NaN, so a degree near INT_MAX costs bounded time.
-// Stopping later than the first NaN changes no bit of the result: every
-// later term is NaN too, and a NaN result is either that of a NaN x (the
-// same quieted NaN of x in every term, the only NaN operand there) or is
-// not read (hermite_overflow below decides from n and x alone).
+// pass.  The first 64 passes run with no test (they bound the time
+// themselves, and the typical degrees pay for no test); from there each
+// pass tests the term before it and the loop stops at the first NaN, so a
+// degree near INT_MAX costs bounded time.  Stopping later than the first
+// NaN changes no bit of the result: every later term is NaN too, and a NaN
+// result is either that of a NaN x (the same quieted NaN of x in every
+// term, the only NaN operand there) or is not read (hermite_overflow below
+// decides from n and x alone).
 //
 // A NaN from a point that is not NaN is such an overflow: the true value is
 // then 0 (x = 0, odd n) or an infinity, which hermite/overflow.h decides
@@ -36,8 +37,9 @@
 
 namespace mathphys {
 
-// The passes of the recurrence that run before it tests for NaN.
-constexpr long long hermite_unchecked = 2048;
+// The passes of the recurrence that run before it tests for NaN: the
+// typical degrees, which pay no test at all.
+constexpr long long hermite_unchecked = 64;
 
 // The recurrence alone, as described above.
 inline long double hermite_recurrence(int n, long double x)
