@@ -26,9 +26,8 @@
 // Accuracy from make accuracy (docs/accuracy.md), where "sign exact" means
 // the infinity of the true sign of a value beyond the double range; costs
 // from make bench (docs/benchmarks.md), the raw column.  The recurrence's
-// terms leave the long double range by pass 2958 at every x (sooner at
-// larger |x|), so every degree up to INT_MAX costs at most some 9 us before
-// the region of the overflow.
+// first NaN comes by pass 2958 (hermite.h), so every degree up to INT_MAX
+// costs at most some 9 us before the region of the overflow.
 #include "hermite.h"
 
 #include "plugin.h"

@@ -13,8 +13,9 @@
 // Large degrees: the loop bound 2n is formed in 64 bits, so every degree up
 // to INT_MAX runs its n - 1 passes (2n would overflow an int from 2^30 on).
 // |H_k(x)| grows at least like sqrt(2^k k!) for every x, so the terms leave
-// the long double range within a few thousand passes (at x = 0.5 at pass
-// 2958, sooner at larger |x|); from then on the recurrence meets inf - inf
+// the long double range within a few thousand passes (the first NaN comes
+// at pass 2957 at x = 0.5, at most 2958 over x from 0 to 200 in steps of
+// 0.001, 931 at x = 10^5); from then on the recurrence meets inf - inf
 // (or 0 * inf at x = 0) and is NaN, and NaN propagates through every later
 // pass.  The first 64 passes run with no test (they bound the time
 // themselves, and the typical degrees pay for no test); from there each
