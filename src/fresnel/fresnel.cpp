@@ -7,18 +7,19 @@
 // fresnel.h, which sets the sign of xi at the end), the same for C and S:
 //
 //   test             method (fresnel.h)           accuracy                  cost
-//   x >= 5           asymptotic series of the     0.5 local ulps to 20,     250-320 ns
+//   x >= 5           asymptotic series of the     0.5 local ulps to 20,     220-320 ns
 //                    auxiliary functions;         0.8 to 10^3; then the
 //                    +inf: 1/2                    phase (pi/2) x^2: 2e-10
 //                                                 beyond 10^8
 //   2.5 < x < 5      Miller's backward            0.43 local ulps           560-1120 ns
 //                    recurrence of j_k(xp)
-//   x = 0            +0 for both signs of zero    exact                     a few ns
+//   x = 0            +0 for both signs of zero    exact                     no series
 //   otherwise        power series (NaN too)       0.5 local ulps            85-280 ns
 //
 // Accuracy from make accuracy (docs/accuracy.md); beyond x = 10^3 the
-// rounding of x^2 in the phase, some x^2 2^-64, is what is measured.  Costs
-// from make bench (docs/benchmarks.md).
+// rounding of x^2 in the phase, (pi/2) x^2 2^-64 radian against the
+// oscillation's amplitude 1/(pi x), is the size of what is measured.
+// Costs from make bench (docs/benchmarks.md).
 #include "fresnel.h"
 
 #include "plugin.h"
