@@ -57,19 +57,22 @@ inline long double hermite_recurrence(int n, long double x)
         long double H0 = 1.0L;
         long double H1 = x2;
         Hn = 0.0L;
+        // One pass: i2 = 2k gives H_{k+1}; i2 <= 2^32 converts exactly.
+        auto pass = [&](long long i2) {
+            Hn = (x2 * H1) - (static_cast<long double>(i2) * H0);
+            H0 = H1;
+            H1 = Hn;
+        };
         // The first passes run with no test; then each pass tests its term.
         long long i2 = 2;
-        const long long unchecked = n2 < hermite_unchecked * 2 ? n2 : hermite_unchecked * 2;
-        for (; i2 < unchecked; i2 += 2) {
-            // i2 <= 2^32 converts to long double exactly.
-            Hn = (x2 * H1) - (static_cast<long double>(i2) * H0);
-            H0 = H1;
-            H1 = Hn;
-        }
-        for (; i2 < n2 && Hn == Hn; i2 += 2) {
-            Hn = (x2 * H1) - (static_cast<long double>(i2) * H0);
-            H0 = H1;
-            H1 = Hn;
+        if (n2 <= hermite_unchecked * 2) {
+            for (; i2 < n2; i2 += 2)
+                pass(i2);
+        } else {
+            for (; i2 < hermite_unchecked * 2; i2 += 2)
+                pass(i2);
+            for (; i2 < n2 && Hn == Hn; i2 += 2)
+                pass(i2);
         }
     }
     return Hn;
