@@ -50,6 +50,13 @@ TEST(Hermite, Values)
                           {I(4), X(0.5), 1.0},
                           {I(5), X(0.5), 41.0},
                           {I(3), I(2), 40.0},
+                          // Either side of degree 64, where the passes
+                          // begin to test for NaN: the exact values rounded
+                          // once (tools/hermite_reference.py --pins).
+                          {I(64), X(0.5), 0x1.2c3e0249b5efep+178},
+                          {I(65), X(0.5), -0x1.146f1e032c41ep+181},
+                          {I(80), X(0.5), 0x1.cc36a8c4b79fep+235},
+                          {I(95), X(-1.5), 0x1.14e33319c41e0p+293},
                           {I(1), X(-0.0), -0.0},
                           // Degree 0 is 1 everywhere; negative degrees are 0.
                           {I(0), X(nan_), 1.0},

@@ -48,7 +48,8 @@ The generator checks the two solutions of the equation against
 mpmath.hermite at degree 10^4.
 
 With --pins it prints instead the references of the points named in
-tests/polynomial_test.cpp next to a zero (Hermite.OverflowNamedPoints):
+tests/polynomial_test.cpp: the exact values either side of degree 64
+(Hermite.Values), and next to a zero (Hermite.OverflowNamedPoints):
 for each the sign of H_n(x) at two precisions (the recurrence for
 n <= 8192, the equation inward from beyond the turning point for larger n),
 and its distance from the zero, set against the width of the NaN zone
@@ -61,6 +62,7 @@ Usage: /usr/bin/python3 tools/hermite_reference.py [--phase | --pins] [out.tsv]
 """
 
 import concurrent.futures
+import fractions
 import math
 import os
 import random
@@ -505,7 +507,18 @@ def amplitude_ratio(n, x, prec):
         return h1 / mpmath.sqrt(h1 * h1 + (2 * n * h0) ** 2 / (2 * n + 1 - x * x))
 
 
+# (n, x): either side of degree 64, where the recurrence begins to test for
+# NaN; exact values (x a binary fraction, so H_n(x) is rational).
+EXACT_PINS = [(64, 0.5), (65, 0.5), (80, 0.5), (95, -1.5)]
+
+
 def main_pins():
+    for n, x in EXACT_PINS:
+        q = fractions.Fraction(x)
+        h0, h1 = fractions.Fraction(1), 2 * q
+        for k in range(1, n):
+            h0, h1 = h1, 2 * q * h1 - 2 * k * h0
+        print("Hn(%d, %r) = %s exactly, rounded %s" % (n, x, h1, float(h1).hex()))
     for n, x in PINS:
         if n <= 8192:
             a, b = amplitude_ratio(n, x, 192), amplitude_ratio(n, x, 320)
