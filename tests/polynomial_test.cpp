@@ -50,6 +50,13 @@ TEST(Hermite, Values)
                           {I(4), X(0.5), 1.0},
                           {I(5), X(0.5), 41.0},
                           {I(3), I(2), 40.0},
+                          // Either side of degree 64, where the passes
+                          // begin to test for NaN: the exact values rounded
+                          // once (tools/hermite_reference.py --pins).
+                          {I(64), X(0.5), 0x1.2c3e0249b5efep+178},
+                          {I(65), X(0.5), -0x1.146f1e032c41ep+181},
+                          {I(80), X(0.5), 0x1.cc36a8c4b79fep+235},
+                          {I(95), X(-1.5), 0x1.14e33319c41e0p+293},
                           {I(1), X(-0.0), -0.0},
                           // Degree 0 is 1 everywhere; negative degrees are 0.
                           {I(0), X(nan_), 1.0},
@@ -271,6 +278,25 @@ TEST(Hermite, OverflowNamedPoints)
                           {I(8193), X(7.3), -inf},
                           {I(10000), X(0.5), -inf},
                           {I(10001), X(-100.25), inf},
+                          // The references of the rows below: tools/
+                          // hermite_reference.py --pins.  Just past the
+                          // first zero of an even degree, x^2 (2n + 1) =
+                          // 2.499 > (pi/2)^2, where the sign at the origin
+                          // no longer holds.
+                          {I(5926), X(0x1.dbcbe8f051bd6p-7), inf},
+                          // Either side of the scaled pass's NaN zone,
+                          // |H_n| <= 2^-30 A: 0.51 2^-30 A (true sign +),
+                          // and 1.50 2^-30 A past the zero.
+                          {I(5000), X(0x1.e00628ec0fdbbp+4), nan_},
+                          {I(5000), X(0x1.e00628ec11362p+4), -inf},
+                          // Either side of the phase's NaN zone next to the
+                          // largest zero (897.6912588), n 2^-58 + 0.05 /
+                          // xi^3 = 3.7e-3 radian of the asymptotic phase:
+                          // at 0.23 (true sign -) and 0.85 (true sign +) of
+                          // it, and at 1.20 of it (true distance 6.2e-3).
+                          {I(403097), X(0x1.c0d876654947cp+9), nan_},
+                          {I(403097), X(0x1.c0d87d5ca6384p+9), nan_},
+                          {I(403097), X(0x1.c0d8703b3dc0bp+9), -inf},
                       });
 }
 

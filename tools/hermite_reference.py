@@ -47,10 +47,22 @@ phase distance to the nearest zero: from that zero where it was found
 The generator checks the two solutions of the equation against
 mpmath.hermite at degree 10^4.
 
-Usage: /usr/bin/python3 tools/hermite_reference.py [--phase] [out.tsv]
+With --pins it prints instead the references of the points named in
+tests/polynomial_test.cpp: the exact values either side of degree 64
+(Hermite.Values), and next to a zero (Hermite.OverflowNamedPoints):
+for each the sign of H_n(x) at two precisions (the recurrence for
+n <= 8192, the equation inward from beyond the turning point for larger n),
+and its distance from the zero, set against the width of the NaN zone
+there: for n <= 8192 |H_n| / A against 2^-30 (A the local amplitude of the
+scaled pass), beyond it the phase distance from the true zero (Newton on
+the reference) against n 2^-58 + 0.05 / xi^3, with the asymptotic phase's
+own distance from its zero beside it.
+
+Usage: /usr/bin/python3 tools/hermite_reference.py [--phase | --pins] [out.tsv]
 """
 
 import concurrent.futures
+import fractions
 import math
 import os
 import random
@@ -470,7 +482,77 @@ def main_phase(out):
                                                      dist, x, method))
 
 
+# ---- the points next to a zero named in the tests (--pins) ----
+
+# (n, x): just past the first zero of an even degree beyond the range, where
+# x^2 (2n + 1) = 2.499 lies past (pi/2)^2; either side of the NaN zone of the
+# scaled pass; either side of the phase's zone next to the largest zero.
+PINS = [
+    (5926, 0.014520157565710717),
+    (5000, 30.001503870121933),
+    (5000, 30.001503870141626),
+    (403097, 897.6911131484808),
+    (403097, 897.6913257419224),
+    (403097, 897.6909250308539),
+]
+
+
+def amplitude_ratio(n, x, prec):
+    """H_n(x) / A, A^2 = H_n^2 + (2n H_{n-1})^2 / (2n + 1 - x^2)."""
+    with mp.workprec(prec):
+        x = mpf(x)
+        h0, h1 = mpf(1), 2 * x
+        for k in range(1, n):
+            h0, h1 = h1, 2 * x * h1 - 2 * k * h0
+        return h1 / mpmath.sqrt(h1 * h1 + (2 * n * h0) ** 2 / (2 * n + 1 - x * x))
+
+
+# (n, x): either side of degree 64, where the recurrence begins to test for
+# NaN; exact values (x a binary fraction, so H_n(x) is rational).
+EXACT_PINS = [(64, 0.5), (65, 0.5), (80, 0.5), (95, -1.5)]
+
+
+def main_pins():
+    for n, x in EXACT_PINS:
+        q = fractions.Fraction(x)
+        h0, h1 = fractions.Fraction(1), 2 * q
+        for k in range(1, n):
+            h0, h1 = h1, 2 * q * h1 - 2 * k * h0
+        print("Hn(%d, %r) = %s exactly, rounded %s" % (n, x, h1, float(h1).hex()))
+    for n, x in PINS:
+        if n <= 8192:
+            a, b = amplitude_ratio(n, x, 192), amplitude_ratio(n, x, 320)
+            assert mpmath.sign(a) == mpmath.sign(b) and abs(a - b) < mpf(2) ** -150
+            print("Hn(%d, %s = %r): sign %+d, |H_n| / A = %.4g 2^-30 (NaN within 1 2^-30), "
+                  "x^2 (2n + 1) = %.4f" % (n, x.hex(), x, int(mpmath.sign(b)),
+                                           abs(b) / mpf(2) ** -30, x * x * (2 * n + 1)))
+            continue
+        signs = [mpmath.sign(by_equation_turning(n, x, prec)[0]) for prec in (128, 256)]
+        assert signs[0] == signs[1]
+        with mp.workprec(192):
+            t = mpf(x)
+            z = t
+            for _ in range(8):
+                u, v = by_equation_turning(n, z, 192)
+                z -= u / v
+            w2 = mpf(2 * n + 1)
+            nh = mpf(n) + mpf(1) / 2
+            s = mpmath.sqrt(w2 - t * t)
+            xi = nh * mpmath.atan2(s, t) - t * s / 2
+            bound = nh * mpf(2) ** -58 + mpf("0.05") / xi**3
+            dist = abs(t - z) * mpmath.sqrt(w2 - z * z)
+            th = asymptotic_phase(n, t) / mpmath.pi
+            adist = abs(th - mpmath.nint(th)) * mpmath.pi
+            print("Hn(%d, %s = %r): sign %+d, %.3e radian from the zero at %s, bound %.3e "
+                  "(%.2f of it); the asymptotic phase %.3e (%.2f of it)"
+                  % (n, x.hex(), x, int(signs[1]), dist, mpmath.nstr(z, 17), bound, dist / bound,
+                     adist, adist / bound))
+
+
 def main():
+    if len(sys.argv) > 1 and sys.argv[1] == "--pins":
+        main_pins()
+        return
     if len(sys.argv) > 1 and sys.argv[1] == "--phase":
         out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(
             os.path.dirname(__file__), "..", "tests", "data", "hermite_phase.tsv")

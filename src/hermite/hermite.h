@@ -13,10 +13,18 @@
 // Large degrees: the loop bound 2n is formed in 64 bits, so every degree up
 // to INT_MAX runs its n - 1 passes (2n would overflow an int from 2^30 on).
 // |H_k(x)| grows at least like sqrt(2^k k!) for every x, so the terms leave
-// the long double range within a few thousand passes; from then on the
-// recurrence meets inf - inf (or 0 * inf at x = 0) and is NaN, and NaN
-// propagates through every later pass.  The loop stops at the first NaN: the
-// result is the same and a degree near INT_MAX costs bounded time.
+// the long double range within a few thousand passes (the first NaN comes
+// at pass 2957 at x = 0.5, at most 2958 over x from 0 to 200 in steps of
+// 0.001, 931 at x = 10^5); from then on the recurrence meets inf - inf
+// (or 0 * inf at x = 0) and is NaN, and NaN propagates through every later
+// pass.  The first 64 passes run with no test (they bound the time
+// themselves, and the typical degrees pay for no test); from there each
+// pass tests the term before it and the loop stops at the first NaN, so a
+// degree near INT_MAX costs bounded time.  Stopping later than the first
+// NaN changes no bit of the result: every later term is NaN too, and a NaN
+// result is either that of a NaN x (the same quieted NaN of x in every
+// term, the only NaN operand there) or is not read (hermite_overflow below
+// decides from n and x alone).
 //
 // A NaN from a point that is not NaN is such an overflow: the true value is
 // then 0 (x = 0, odd n) or an infinity, which hermite/overflow.h decides
@@ -29,6 +37,10 @@
 #include "plugin.h" // the x87 format check
 
 namespace mathphys {
+
+// The passes of the recurrence that run before it tests for NaN: the
+// typical degrees, which pay no test at all.
+constexpr long long hermite_unchecked = 64;
 
 // The recurrence alone, as described above.
 inline long double hermite_recurrence(int n, long double x)
@@ -45,13 +57,22 @@ inline long double hermite_recurrence(int n, long double x)
         long double H0 = 1.0L;
         long double H1 = x2;
         Hn = 0.0L;
-        for (long long i2 = 2; i2 < n2; i2 += 2) {
-            // i2 <= 2^32 converts to long double exactly.
+        // One pass: i2 = 2k gives H_{k+1}; i2 <= 2^32 converts exactly.
+        auto pass = [&](long long i2) {
             Hn = (x2 * H1) - (static_cast<long double>(i2) * H0);
             H0 = H1;
             H1 = Hn;
-            if (Hn != Hn)
-                break; // NaN stays NaN for every remaining pass
+        };
+        // The first passes run with no test; then each pass tests its term.
+        long long i2 = 2;
+        if (n2 <= hermite_unchecked * 2) {
+            for (; i2 < n2; i2 += 2)
+                pass(i2);
+        } else {
+            for (; i2 < hermite_unchecked * 2; i2 += 2)
+                pass(i2);
+            for (; i2 < n2 && Hn == Hn; i2 += 2)
+                pass(i2);
         }
     }
     return Hn;

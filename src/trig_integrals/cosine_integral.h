@@ -7,6 +7,13 @@
 
 namespace mathphys {
 
+// From 2^31 on GSL's gsl_sf_Ci_e forms sin x and cos x with its own
+// reduction, which loses the argument: about half the results are off by up
+// to 1.7e-7 of 1/x at 2^31, beyond 1.7e10 they are garbage
+// (Ci(1e19) = -2.89), and from 5e38 they are infinite or NaN.  Below 2^31
+// GSL is within a few ulps of the local magnitude 1/x and is kept.
+constexpr double ci_asymptotic_from = 0x1p31;
+
 // Ci(x) = f(x) sin x - g(x) cos x for x >= 2^31 (DLMF 6.2(ii)), with
 //   f(x) ~ (1/x)   (1 - 2!/x^2 + 4!/x^4 - ...),
 //   g(x) ~ (1/x^2) (1 - 3!/x^2 + 5!/x^4 - ...)      (DLMF 6.12(ii)).

@@ -2,23 +2,31 @@
 //   Si(x)  = int_0^x sin(t)/t dt              (odd)
 //   Ci(x)  = -int_x^inf cos(t)/t dt, of |x|    (taken even, real part only)
 //   Ati(x) = int_0^x arctan(t)/t dt           (odd)
+// Forwarding to GSL (gsl_sf_Si_e, gsl_sf_Ci_e, gsl_sf_atanint_e), with our
+// own answers at 0, at the infinities and for Ci from |x| = 2^31 on.
 //
-// An argument of exactly zero (either sign) is answered without GSL: Si and
-// Ati are +0 there, and Ci, which tends to -inf like gamma + ln|x|, is -inf.
-// The test is an equality with 0, which a NaN fails: a NaN goes to GSL,
-// which gives NaN back.  Si and Ci hand GSL |x|; Si restores the sign by
-// negating for every x that is not greater than 0, so Si(-x) = -Si(x) bit
-// for bit and a NaN stays NaN.
+// Regions, in the order the code tries them:
 //
-// Method, beyond GSL:
-//   |x| = inf        Si = +-pi/2 and Ci = +0, the limits (GSL gives NaN).
-//   Ci, |x| >= 2^31  the auxiliary functions f and g of the cosine integral
-//                    from their asymptotic series, with sin and cos of x
-//                    reduced exactly; below 2^31 GSL is within a few ulps
-//                    of the local magnitude 1/x and is kept.
-//   Si, finite x     GSL throughout: it takes sin and cos of x from the C
-//                    library, which reduces every double exactly, and stays
-//                    within one ulp of pi/2 up to DBL_MAX.
+//   function  test          method (file)                     accuracy          cost
+//   Si        x = +-0       +0                                exact             no GSL call
+//             x = +-inf     +-pi/2, the limits (GSL: NaN)     nearest double    no GSL call
+//             otherwise     GSL of |x|, negated unless x > 0  1.3 local ulps    30-180 ns
+//   Ci        x = +-0       -inf, the limit of gamma + ln|x|  exact             no GSL call
+//             x = +-inf     +0, the limit (GSL: NaN)          exact             no GSL call
+//             |x| >= 2^31   the asymptotic series of the      0.5 local ulps    220 ns
+//                           auxiliary functions
+//                           (cosine_integral.h)
+//             otherwise     GSL of |x|                        3.1 local ulps    36-240 ns
+//   Ati       x = +-0       +0                                exact             no GSL call
+//             otherwise     GSL                               1.8 local ulps    58 ns at 2.5
+//
+// Accuracy from make accuracy (docs/accuracy.md), costs (the raw column,
+// without the boundary's 8 ns) from make bench (docs/benchmarks.md).  The
+// tests for 0 are equalities, which a NaN fails: a NaN goes to GSL, which
+// gives NaN back.  Si and Ci hand GSL |x|, so Si(-x) = -Si(x) and
+// Ci(-x) = Ci(x) bit for bit.  Si stays GSL's up to DBL_MAX: GSL takes its
+// sine and cosine from the C library there, which reduces every double
+// exactly.
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -28,16 +36,6 @@
 #include "cosine_integral.h"
 #include "gsl/call.h"
 #include "plugin.h"
-
-namespace {
-
-// From 2^31 on GSL forms sin x and cos x with its own reduction, which
-// loses the argument: about half the results are off by up to 1.7e-7 of
-// 1/x at 2^31, beyond 1.7e10 they are garbage (Ci(1e19) = -2.89), and from
-// 5e38 they are infinite or NaN.
-constexpr double ci_asymptotic_from = 0x1p31;
-
-} // namespace
 
 MATHPHYS_EXPORT value gsl_Si(int nargs, const value *arg, void *)
 {
@@ -68,7 +66,7 @@ MATHPHYS_EXPORT value gsl_Ci(int nargs, const value *arg, void *)
     // Ci tends to 0 as |x| grows, through both signs: +0 at the limit.
     if (std::isinf(ax))
         return mathphys::result(0.0);
-    if (ax >= ci_asymptotic_from)
+    if (ax >= mathphys::ci_asymptotic_from)
         return mathphys::result(mathphys::ci_asymptotic(ax));
 
     gsl_sf_result r;
