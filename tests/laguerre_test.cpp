@@ -52,8 +52,9 @@ double lna(int n, double a, double x) { return real_of(call("gsl_Lna", {I(n), X(
 //   large    : n ~ 10^7 extended, 2^24 + 1 in double, 2^24 extended for
 //              0 < x < 1 (about 1e-11 measured; 9e-11 at n = 2^22 + 1 near
 //              x = 0, where the recurrence is least stable)
-//   bessel   : n > 2^24, 0 < x < 1, the Bessel form (2e-15 measured, and
-//              1.5e-14 at a = -1/2, x = 1e-3 from GSL's Y_nu)
+//   bessel   : n > 2^24, 0 < x < 1, the Bessel form (2.6e-15 measured
+//              where Miller's J answers, w <= 1000, at parameters near
+//              integers too; 1.5e-14 with Debye's J at a = 40, w = 2500)
 //   degree   : x < 0 at n = 2^20 + 1, a apart from its coefficient
 //   gsl_sum  : GSL's scaled sum at x < 0 beyond 2^24 (1e-16 n ln n)
 //   parameter: a > 2^20, the extended recurrence (and GSL's own recurrence
@@ -71,7 +72,8 @@ double lna(int n, double a, double x) { return real_of(call("gsl_Lna", {I(n), X(
 //              infinities, from the exact recurrence)
 //   tricomi  : n > 2^16, -1 < a <= 256 or 16 a^2 <= n, x > 0 where the majorant of
 //              Tricomi's series of Bessel functions stays below e^24
-//              (4.6e-14 measured at 1000 random points up to INT_MAX)
+//              (2.2e-16 measured at 620 random points up to INT_MAX, from
+//              the lower edge n x = (a + 1)/4 to the end of the series)
 //   turning  : a > 64 with 16 a^2 > n beyond the series inside the
 //              oscillation, where every value is beyond the double range:
 //              the infinity of the sign of the Airy form about the two
@@ -82,11 +84,11 @@ double lna(int n, double a, double x) { return real_of(call("gsl_Lna", {I(n), X(
 //              finite reference, within e^-100 of a zero, has an infinite
 //              envelope and only its sign is asked for)
 const std::map<std::string, double> budget = {{"sum", 1e-12},       {"large", 1e-9},
-                                              {"bessel", 1e-13},    {"gsl_sum", 1e-7},
+                                              {"bessel", 3e-14},    {"gsl_sum", 1e-7},
                                               {"degree", 1e-11},    {"parameter", 1e-13},
                                               {"range", 1e-14},     {"zero", 1e-11},
                                               {"near_zero", 1e-12}, {"infinite", 0.0},
-                                              {"outer", 1e-14},     {"tricomi", 1e-13},
+                                              {"outer", 1e-14},     {"tricomi", 1e-15},
                                               {"sign", 0.0},        {"turning", 0.0}};
 
 TEST(Laguerre, AgreesWithTheReferenceTable)

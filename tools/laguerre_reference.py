@@ -59,7 +59,12 @@ precisions (160 and 320 bits beyond the cancellation), kept when both round
 to the same double; and, for the band x ~ a of a parameter beyond 2^100, the
 sign from the exact integer recurrence where the size is beyond 2^1100.
 
-Usage: /usr/bin/python3 tools/laguerre_reference.py [--outer | --parameter | --turning] [out.tsv]
+Rows of the region bessel beyond 2^24 (--bessel appends them) sum Tricomi's
+series in the same way, at parameters near integers, and each is checked
+against the hypergeometric sum of the polynomial at 400 bits; --twofold
+appends rows of the series beyond 2^30 where w ~ 10^6.
+
+Usage: /usr/bin/python3 tools/laguerre_reference.py [--outer | --parameter | --turning | --bessel | --twofold] [out.tsv]
 (--parameter appends the rows of parameter_rows to the file as it is;
 --turning replaces the rows of the region turning by those of turning_rows
 and appends the finite ones among them as rows of tricomi.)
@@ -558,6 +563,80 @@ def sign_mp_row(item):
     return ("sign", n, a, x, to_double_mpf(t2[1]), to_double_mpf(env))
 
 
+def hypergeometric_sum(n, a, x, prec):
+    """L_n^a(x) = (n + a choose n) sum_k (-n)_k x^k / ((a + 1)_k k!) at `prec`
+    bits, summed past the largest term, near k = sqrt(n x), until a term no
+    longer moves the sum; the terms reach about e^(2 sqrt(n x)), which the
+    caller's precision must hold beyond the value."""
+    with mpmath.workprec(prec):
+        a, x = mpmath.mpf(a), mpmath.mpf(x)
+        term, s, k = mpmath.mpf(1), mpmath.mpf(1), 0
+        while True:
+            term *= (k - n) * x / ((a + 1 + k) * (k + 1))
+            k += 1
+            s += term
+            if term == 0 or (k * k > n * x and abs(term) < abs(s) * mpmath.mpf(2) ** -prec):
+                break
+        return mpmath.binomial(n + a, n) * s
+
+
+def compute_bessel_row(item):
+    """A row of the region bessel beyond the recurrence's reach: Tricomi's
+    series (mpmath's own J) at n - 1, n, n + 1, checked against the
+    hypergeometric sum of L_n at 400 bits beyond its largest term."""
+    _, n, a, x = item
+    row = compute_tricomi_row((TRICOMI, n, a, x))
+    prec = 400 + int(3 * math.sqrt(n * x))
+    with mpmath.workprec(prec):
+        check = hypergeometric_sum(n, a, x, prec)
+        assert to_double(check) == row[4], (n, a, x, check, row)
+    return ("bessel",) + row[1:]
+
+
+def bessel_rows():
+    """Rows of the Bessel form (n > 2^24, 0 < x < 1) at parameters within
+    10^-12 to 10^-1.5 of an integer and at the two degrees where GSL's J_nu,
+    at orders near integers above 14, was 3.3e-9 and 5.8e-9 off; most with
+    w = 2 sqrt(N x) <= 1000, where Debye's expansion does not answer."""
+    rng = random.Random(SEED + 25)
+    out = [("bessel-mp", 1083213778, 19.031990550801048, 1.996552267107615e-08),
+           ("bessel-mp", 1538061414, 15.97114592278945, 1.8930106201629118e-08),
+           ("bessel-mp", 2147483647, -1e-9, 3e-7), ("bessel-mp", 1234567891, -0.9999999999, 1e-6),
+           ("bessel-mp", 2000000000, 0.999999999999, 1e-4), ("bessel-mp", 2000000000, 1e-12, 1e-5),
+           ("bessel-mp", 123456789, 14.999999999, 0.002), ("bessel-mp", 987654321, 16.000000001, 3e-4)]
+    while len(out) < 36:
+        n = rng.randint((1 << 24) + 1, 2147483647)
+        k = rng.randint(-1, 40)
+        f = 10 ** rng.uniform(-12, -1.5)
+        a = k + f if rng.random() < 0.5 or k == -1 else k - f
+        if not -1 < a:
+            continue
+        lo = 1.5 * (a + 1) / (4 * n)
+        hi = min(0.999, (1000 / 2) ** 2 / n) if rng.random() < 0.8 else 0.999
+        if not lo < hi:
+            continue
+        x = math.exp(rng.uniform(math.log(lo), math.log(hi)))
+        # |L| is about (2n/w)^a |J_a(w)|: keep the values that are doubles.
+        if a * math.log(n / math.sqrt(n * x)) < 700:
+            out.append(("bessel-mp", n, a, x))
+    return out
+
+
+def twofold_rows():
+    """Rows of Tricomi's series beyond 2^30 at x from 100 to 1400, where
+    w = 2 sqrt(N x) ~ 10^6 and its low part beyond long double moves the
+    value by some 10^-14 of the envelope."""
+    rng = random.Random(SEED + 30)
+    out = []
+    while len(out) < 12:
+        n = rng.randint(1 << 30, 2147483647)
+        a = rng.uniform(-1, 30)
+        x = rng.uniform(100, 1400)
+        if a > -1 and tricomi_applies(n, a, x):
+            out.append((TRICOMI, n, a, x))
+    return out
+
+
 def compute_row_or_none(item):
     """compute_row, or None where mpmath's J does not converge (at orders of
     thousands)."""
@@ -566,6 +645,8 @@ def compute_row_or_none(item):
             return sign_mp_row(item)
         if item[0] == "turning-mp":
             return turning_mp_row(item)
+        if item[0] == "bessel-mp":
+            return compute_bessel_row(item)
         return compute_row(item)
     except mpmath.libmp.NoConvergence:
         return None
@@ -694,11 +775,20 @@ def main():
     only_outer = "--outer" in args
     only_parameter = "--parameter" in args
     only_turning = "--turning" in args
-    args = [a for a in args if a not in ("--outer", "--parameter", "--turning")]
+    only_bessel = "--bessel" in args
+    only_twofold = "--twofold" in args
+    args = [a for a in args
+            if a not in ("--outer", "--parameter", "--turning", "--bessel", "--twofold")]
     path = args[0] if args else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "laguerre.tsv")
     series, recurrence, exact = outer_rows()
     with multiprocessing.Pool() as pool:
+        if only_bessel:
+            append(path, [r for r in pool.map(compute_bessel_row, bessel_rows(), chunksize=1)])
+            return
+        if only_twofold:
+            append(path, pool.map(compute_tricomi_row, twofold_rows(), chunksize=1))
+            return
         if only_turning:
             added = [r for r in pool.map(compute_row_or_none, turning_rows(), chunksize=1)
                      if r is not None]
@@ -724,7 +814,9 @@ def main():
                     [r for r in pool.map(compute_row_or_none, parameter_rows(), chunksize=1)
                      if r is not None and (r[0] != "sign" or math.isinf(r[4]))] +
                     [r for r in pool.map(compute_row_or_none, turning_rows(), chunksize=1)
-                     if r is not None])
+                     if r is not None] +
+                    pool.map(compute_bessel_row, bessel_rows(), chunksize=1) +
+                    pool.map(compute_tricomi_row, twofold_rows(), chunksize=1))
         outer = (pool.map(series_row, series, chunksize=1) +
                  pool.map(compute_row, recurrence, chunksize=1) +
                  pool.map(exact_sign_row, exact, chunksize=1))
