@@ -203,6 +203,12 @@ TEST(GslIntegerOrder, SectoralLegendreClosedForm)
 TEST(GslIntegerOrder, LaguerreAtZeroClosedFormMatchesGsl)
 {
     const int limit = 1 << 16;
+    // At the switch itself the value is GSL's product, bit for bit (the
+    // closed form differs from it by up to 2e-12 there).
+    for (double a : {0.5, 2.0, 30.0, -0.5, -0.999, 1e5, -7.25})
+        EXPECT_TRUE(
+            same_bits(real("gsl_Lna", {I(limit), X(a), X(0.0)}), gsl_sf_laguerre_n(limit, a, 0.0)))
+            << a;
     for (int n : {limit + 1, limit + 2}) {
         for (double a : {0.5, 2.0, 30.0, -0.5, -0.999, -1.5, -7.25, 1e5, -3.0, -4.0}) {
             const double want = gsl_sf_laguerre_n(n, a, 0.0);

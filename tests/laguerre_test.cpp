@@ -48,17 +48,21 @@ double lna(int n, double a, double x) { return real_of(call("gsl_Lna", {I(n), X(
 // The error budget of each region, relative to the local magnitude (the
 // envelope column) where the value is a finite double; infinities and NaN are
 // compared bit for bit, exact zeros as numbers.
-//   sum      : the extended recurrence, n <= 10^4 (3e-15 measured)
+//   sum      : the extended recurrence, n <= 10^4 (3e-15 measured; GSL's
+//              own sum is 1.2e-14 off at n = 5)
 //   large    : n ~ 10^7 extended, 2^24 + 1 in double, 2^24 extended for
 //              0 < x < 1 (about 1e-11 measured; 9e-11 at n = 2^22 + 1 near
 //              x = 0, where the recurrence is least stable)
-//   bessel   : n > 2^24, 0 < x < 1, the Bessel form (2e-15 measured, and
-//              1.5e-14 at a = -1/2, x = 1e-3 from GSL's Y_nu)
+//   bessel   : n > 2^24, 0 < x < 1, the Bessel form (2.6e-15 measured
+//              where Miller's J answers, w <= 1000, at parameters near
+//              integers too; 1.5e-14 with Debye's J at a = 40, w = 2500)
 //   degree   : x < 0 at n = 2^20 + 1, a apart from its coefficient
 //   gsl_sum  : GSL's scaled sum at x < 0 beyond 2^24 (1e-16 n ln n)
 //   parameter: a > 2^20, the extended recurrence (and GSL's own recurrence
 //              for x > 0 from degree 5)
 //   range    : finite values near the double range, n <= 1901
+//   gsl      : GSL's own recurrence, where the plug-in leaves it (about
+//              n 2^-53: 1.9e-14 at n = 269)
 //   zero     : the closed forms at x = 0 and GSL's product at 2^16 (2e-12
 //              measured there), relative to the value
 //   near_zero: 0 < n x <= (a + 1) / 4 beyond 2^16, the closed form at 0
@@ -71,7 +75,12 @@ double lna(int n, double a, double x) { return real_of(call("gsl_Lna", {I(n), X(
 //              infinities, from the exact recurrence)
 //   tricomi  : n > 2^16, -1 < a <= 256 or 16 a^2 <= n, x > 0 where the majorant of
 //              Tricomi's series of Bessel functions stays below e^24
-//              (4.6e-14 measured at 1000 random points up to INT_MAX)
+//              and ln M <= 8 (2.2e-16 measured at 620 random points up to
+//              INT_MAX, from the lower edge n x = (a + 1)/4 to the end of
+//              the series); tricomi_wide: finite values where ln M > 8, where
+//              the series' rounding, about 2^-65 M, leads (1.5e-13 measured
+//              at ln M = 16.3; about 1e-12 at the last finite values,
+//              ln M ~ 17.5, n = 2^16)
 //   turning  : a > 64 with 16 a^2 > n beyond the series inside the
 //              oscillation, where every value is beyond the double range:
 //              the infinity of the sign of the Airy form about the two
@@ -81,13 +90,11 @@ double lna(int n, double a, double x) { return real_of(call("gsl_Lna", {I(n), X(
 //              the infinity of the sign of the Bessel or Airy form (a
 //              finite reference, within e^-100 of a zero, has an infinite
 //              envelope and only its sign is asked for)
-const std::map<std::string, double> budget = {{"sum", 1e-12},       {"large", 1e-9},
-                                              {"bessel", 1e-13},    {"gsl_sum", 1e-7},
-                                              {"degree", 1e-11},    {"parameter", 1e-13},
-                                              {"range", 1e-14},     {"zero", 1e-11},
-                                              {"near_zero", 1e-12}, {"infinite", 0.0},
-                                              {"outer", 1e-14},     {"tricomi", 1e-13},
-                                              {"sign", 0.0},        {"turning", 0.0}};
+const std::map<std::string, double> budget = {
+    {"sum", 6e-15},     {"large", 1e-9},         {"bessel", 3e-14}, {"gsl_sum", 1e-7},
+    {"degree", 1e-11},  {"parameter", 1e-13},    {"range", 1e-14},  {"gsl", 5e-14},
+    {"zero", 1e-11},    {"near_zero", 1e-12},    {"infinite", 0.0}, {"outer", 1e-14},
+    {"tricomi", 1e-15}, {"tricomi_wide", 1e-12}, {"sign", 0.0},     {"turning", 0.0}};
 
 TEST(Laguerre, AgreesWithTheReferenceTable)
 {

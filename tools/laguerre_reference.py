@@ -21,9 +21,11 @@ The regions are those of the plug-in's gsl_Lna:
   gsl_sum   x < 0 beyond 2^24, GSL's scaled sum
   parameter a > 2^20 where GSL scales its sum by a difference of ln Gamma
   range     values near and beyond the double range (GSL overflows)
+  gsl       GSL's own value where the plug-in's rules must leave it to GSL
   zero      x = 0 beyond GSL's product loop, n > 2^16, and its switch point
   tricomi   n > 2^16, -1 < a <= 256 or 16 a^2 <= n, 0 < x up to about (144 N)^(1/3), where
-            Tricomi's series of Bessel functions answers
+            Tricomi's series of Bessel functions answers (tricomi_wide: its
+            finite values where the majorant M of its terms passes e^8)
   turning   n > 2^16, a > 64 with 16 a^2 > n inside the oscillation beyond
             Tricomi's reach, where
             the value is beyond the double range and its sign comes from the
@@ -59,7 +61,14 @@ precisions (160 and 320 bits beyond the cancellation), kept when both round
 to the same double; and, for the band x ~ a of a parameter beyond 2^100, the
 sign from the exact integer recurrence where the size is beyond 2^1100.
 
-Usage: /usr/bin/python3 tools/laguerre_reference.py [--outer | --parameter | --turning] [out.tsv]
+Rows of the region bessel beyond 2^24 (--bessel appends them) sum Tricomi's
+series in the same way, at parameters near integers, and each is checked
+against the hypergeometric sum of the polynomial at 400 bits; --twofold
+appends rows of the series beyond 2^30 where w ~ 10^6, and --pins the single
+calls of pin_rows at the edges of the dispatch.
+
+Usage: /usr/bin/python3 tools/laguerre_reference.py [--outer | --parameter | --turning | --bessel | --twofold |
+        --pins] [out.tsv]
 (--parameter appends the rows of parameter_rows to the file as it is;
 --turning replaces the rows of the region turning by those of turning_rows
 and appends the finite ones among them as rows of tricomi.)
@@ -180,7 +189,19 @@ def compute_tricomi_row(item):
             break
         prec *= 2
     env = max(abs(v) for v in hi)
-    return ("tricomi", n, a, x, to_double(hi[1]), to_double(env))
+    value = to_double(hi[1])
+    # Beyond ln M = 8 the series' own rounding, about 2^-65 M of the
+    # envelope, passes 1e-16: those finite values have a region of their own.
+    region = "tricomi_wide" if math.isfinite(value) and ln_majorant(n, a, x) > 8 else "tricomi"
+    return (region, n, a, x, value, to_double(env))
+
+
+def ln_majorant(n, a, x):
+    """ln M = -(a + 1)/2 ln(1 - t^2) + 2N (artanh t - t), the majorant of the
+    terms of Tricomi's series."""
+    N = n + (a + 1) / 2
+    t = math.sqrt(x / (4 * N))
+    return -(a + 1) / 2 * math.log1p(-t * t) + 2 * N * (math.atanh(t) - t)
 
 
 def oscillation_parameter(n, a):
@@ -558,6 +579,149 @@ def sign_mp_row(item):
     return ("sign", n, a, x, to_double_mpf(t2[1]), to_double_mpf(env))
 
 
+def hypergeometric_sum(n, a, x, prec):
+    """L_n^a(x) = (n + a choose n) sum_k (-n)_k x^k / ((a + 1)_k k!) at `prec`
+    bits, summed past the largest term, near k = sqrt(n x), until a term no
+    longer moves the sum; the terms reach about e^(2 sqrt(n x)), which the
+    caller's precision must hold beyond the value."""
+    with mpmath.workprec(prec):
+        a, x = mpmath.mpf(a), mpmath.mpf(x)
+        term, s, k = mpmath.mpf(1), mpmath.mpf(1), 0
+        while True:
+            term *= (k - n) * x / ((a + 1 + k) * (k + 1))
+            k += 1
+            s += term
+            if term == 0 or (k * k > n * x and abs(term) < abs(s) * mpmath.mpf(2) ** -prec):
+                break
+        return mpmath.binomial(n + a, n) * s
+
+
+def compute_bessel_row(item):
+    """A row of the region bessel beyond the recurrence's reach: Tricomi's
+    series (mpmath's own J) at n - 1, n, n + 1, checked against the
+    hypergeometric sum of L_n at 400 bits beyond its largest term."""
+    _, n, a, x = item
+    row = compute_tricomi_row((TRICOMI, n, a, x))
+    prec = 400 + int(3 * math.sqrt(n * x))
+    with mpmath.workprec(prec):
+        check = hypergeometric_sum(n, a, x, prec)
+        assert to_double(check) == row[4], (n, a, x, check, row)
+    return ("bessel",) + row[1:]
+
+
+def bessel_rows():
+    """Rows of the Bessel form (n > 2^24, 0 < x < 1) at parameters within
+    10^-12 to 10^-1.5 of an integer and at the two degrees where GSL's J_nu,
+    at orders near integers above 14, was 3.3e-9 and 5.8e-9 off; most with
+    w = 2 sqrt(N x) <= 1000, where Debye's expansion does not answer."""
+    rng = random.Random(SEED + 25)
+    out = [("bessel-mp", 1083213778, 19.031990550801048, 1.996552267107615e-08),
+           ("bessel-mp", 1538061414, 15.97114592278945, 1.8930106201629118e-08),
+           ("bessel-mp", 2147483647, -1e-9, 3e-7), ("bessel-mp", 1234567891, -0.9999999999, 1e-6),
+           ("bessel-mp", 2000000000, 0.999999999999, 1e-4), ("bessel-mp", 2000000000, 1e-12, 1e-5),
+           ("bessel-mp", 123456789, 14.999999999, 0.002), ("bessel-mp", 987654321, 16.000000001, 3e-4)]
+    while len(out) < 36:
+        n = rng.randint((1 << 24) + 1, 2147483647)
+        k = rng.randint(-1, 40)
+        f = 10 ** rng.uniform(-12, -1.5)
+        a = k + f if rng.random() < 0.5 or k == -1 else k - f
+        if not -1 < a:
+            continue
+        lo = 1.5 * (a + 1) / (4 * n)
+        hi = min(0.999, (1000 / 2) ** 2 / n) if rng.random() < 0.8 else 0.999
+        if not lo < hi:
+            continue
+        x = math.exp(rng.uniform(math.log(lo), math.log(hi)))
+        # |L| is about (2n/w)^a |J_a(w)|: keep the values that are doubles.
+        if a * math.log(n / math.sqrt(n * x)) < 700:
+            out.append(("bessel-mp", n, a, x))
+    return out
+
+
+def twofold_rows():
+    """Rows of Tricomi's series beyond 2^30 at x from 100 to 1400, where
+    w = 2 sqrt(N x) ~ 10^6 and its low part beyond long double moves the
+    value by some 10^-14 of the envelope."""
+    rng = random.Random(SEED + 30)
+    out = []
+    while len(out) < 12:
+        n = rng.randint(1 << 30, 2147483647)
+        a = rng.uniform(-1, 30)
+        x = rng.uniform(100, 1400)
+        if a > -1 and tricomi_applies(n, a, x):
+            out.append((TRICOMI, n, a, x))
+    return out
+
+
+def pin_row(item):
+    """A row of pin_rows: each by the method its kind names."""
+    kind, region, n, a, x = item
+    if kind == "exact":
+        return compute_row(row_at(region, n, a, x))
+    if kind == "exact-value": # the envelope the value itself: its neighbours overflow
+        return compute_row(row_at(region, n, a, x, envelope_is_value=True))
+    if kind == "series":
+        return series_row((region, n, a, x))
+    if kind == "recurrence-mp":
+        row = sign_mp_row(("sign-mp", n, a, x))
+        return None if row is None else (region,) + row[1:]
+    if kind == "tricomi-mp":
+        row = compute_tricomi_row((TRICOMI, n, a, x))
+        return row if region == "tricomi" else (region,) + row[1:]
+    assert kind == "infinite"
+    return (region, n, a, x, -math.inf if n % 2 != 0 and a - x < 0 else math.inf, math.nan)
+
+
+def wide_rows():
+    """Finite values of Tricomi's series with 14 < ln M <= 24 near its end at
+    the lowest degrees (x from 1250 to 1440 at n up to 80000)."""
+    rng = random.Random(SEED + 27)
+    out = []
+    while len(out) < 8:
+        n = rng.randint(65537, 80000)
+        a = rng.uniform(-1, 12)
+        x = rng.uniform(1250, 1440)
+        if a > -1 and tricomi_applies(n, a, x) and 14 < ln_majorant(n, a, x):
+            out.append(("tricomi-mp", "tricomi", n, a, x))
+    return out
+
+
+def pin_rows():
+    """Single calls at the edges of gsl_Lna's dispatch and of its sign forms,
+    each by a method of its own (the recurrence in exact or mpmath arithmetic,
+    the series about 0, Tricomi's series with mpmath's J), not by the
+    plug-in's method there."""
+    return [
+        # -1 < a < 0 from degree 5 is the recurrence's: GSL's sum is 1.2e-14
+        # of the envelope off here.
+        ("exact", "sum", 5, -0.01155079971789763, 6.839352138378899),
+        # 0.025 (a + 1) < n x <= (a + 1)/4 beyond 2^24: the closed form times
+        # the series about 0.
+        ("tricomi-mp", "near_zero", 1497539542, 21.975483023715285, 3.742717755805786e-09),
+        ("infinite", "infinite", 1, -math.inf, -2.0),
+        # Finite in the last binade, and beyond the turning point at a low
+        # degree.
+        ("exact-value", "range", 300, -0.5, 1535.3179566890033),
+        ("exact", "gsl", 269, 14.981909551502259, 1115.1010063185938),
+        # -2n - 1 <= a < -n - 1, the series about 0.
+        ("series", "outer", 1636226808, -1636226811.1305099, 1.090465020287187e-05),
+        # Signs inside the oscillation: the Bessel form for 2N < x <= 3N, the
+        # Airy form where its argument passes 40, the two-turning-point band
+        # next to a first zero.
+        ("recurrence-mp", "sign", 85273, 41.66586105280957, 232700.62501708601),
+        ("recurrence-mp", "sign", 90809, 36.57025725333271, 356951.50031858706),
+        ("recurrence-mp", "sign", 81860, 42.006147393508826, 323049.91882992967),
+        ("recurrence-mp", "turning", 189473, 2324.748936214773, 7.948918208658206),
+        ("recurrence-mp", "turning", 250390, 9047.582594534046, 1019204.4147282948),
+        # Beyond 2^24 with w/2 < a <= w, where GSL's J_a answers the Bessel form.
+        ("tricomi-mp", "bessel", 184773128, 4942.800674149811, 0.0332448483586009),
+        # Tricomi's series where its majorant lies between e^16 and e^24, and
+        # near x = 1.
+        ("tricomi-mp", "tricomi", 66462, 11.353682699095678, 1357.9664954256868),
+        ("tricomi-mp", "tricomi", 248792, 0.9043582684627827, 0.9947253152329163),
+    ] + wide_rows()
+
+
 def compute_row_or_none(item):
     """compute_row, or None where mpmath's J does not converge (at orders of
     thousands)."""
@@ -566,6 +730,8 @@ def compute_row_or_none(item):
             return sign_mp_row(item)
         if item[0] == "turning-mp":
             return turning_mp_row(item)
+        if item[0] == "bessel-mp":
+            return compute_bessel_row(item)
         return compute_row(item)
     except mpmath.libmp.NoConvergence:
         return None
@@ -694,11 +860,24 @@ def main():
     only_outer = "--outer" in args
     only_parameter = "--parameter" in args
     only_turning = "--turning" in args
-    args = [a for a in args if a not in ("--outer", "--parameter", "--turning")]
+    only_bessel = "--bessel" in args
+    only_twofold = "--twofold" in args
+    only_pins = "--pins" in args
+    args = [a for a in args
+            if a not in ("--outer", "--parameter", "--turning", "--bessel", "--twofold", "--pins")]
     path = args[0] if args else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "laguerre.tsv")
     series, recurrence, exact = outer_rows()
     with multiprocessing.Pool() as pool:
+        if only_bessel:
+            append(path, [r for r in pool.map(compute_bessel_row, bessel_rows(), chunksize=1)])
+            return
+        if only_pins:
+            append(path, [r for r in pool.map(pin_row, pin_rows(), chunksize=1) if r is not None])
+            return
+        if only_twofold:
+            append(path, pool.map(compute_tricomi_row, twofold_rows(), chunksize=1))
+            return
         if only_turning:
             added = [r for r in pool.map(compute_row_or_none, turning_rows(), chunksize=1)
                      if r is not None]
@@ -724,7 +903,10 @@ def main():
                     [r for r in pool.map(compute_row_or_none, parameter_rows(), chunksize=1)
                      if r is not None and (r[0] != "sign" or math.isinf(r[4]))] +
                     [r for r in pool.map(compute_row_or_none, turning_rows(), chunksize=1)
-                     if r is not None])
+                     if r is not None] +
+                    pool.map(compute_bessel_row, bessel_rows(), chunksize=1) +
+                    pool.map(compute_tricomi_row, twofold_rows(), chunksize=1) +
+                    [r for r in pool.map(pin_row, pin_rows(), chunksize=1) if r is not None])
         outer = (pool.map(series_row, series, chunksize=1) +
                  pool.map(compute_row, recurrence, chunksize=1) +
                  pool.map(exact_sign_row, exact, chunksize=1))

@@ -22,7 +22,7 @@
 // What remains of the equation moves the phase w by about
 // (1 + a^2) sqrt(x) N^-3/2 / 100 and less: measured against the exact
 // fixed-point recurrence at n = 2^24 + 1 for a up to 64, within 2e-15 of
-// the value (1.5e-14 where GSL's Y_nu enters, a = -1/2, x = 1e-3).  From
+// the value.  From
 // a ~ 90 on every value here is beyond the double range (|L| >= e^(8a - 709)
 // where J is not below 1e-308), and only its sign is needed: the infinities
 // had the recurrence's signs at 174 random points of n = 2^24 + 1 and
@@ -38,12 +38,11 @@
 // value is the infinity of its sign where it is beyond the double range.
 // J_a(w): Debye's expansion in long double (bessel/debye.h) for w > 1000
 // and 2|a| <= w, where its first omitted term is below 2e-18 of the
-// amplitude and its phase is reduced exactly; GSL's J_nu below (its series,
-// Temme's and Steed's methods, good to a few ulps there), with
-// J_{-nu} = cos(nu pi) J_nu - sin(nu pi) Y_nu for -1 < a < 0, moved from
-// the double nearest w to w itself (bessel_J below).
+// amplitude and its phase is reduced exactly; below, Miller's recurrence
+// (laguerre/bessel_j.cpp, within 6e-18 of the modulus at every order up to
+// 130) for a <= 128, and GSL's J_nu beyond, where only the sign and the
+// size are needed (bessel_J below).
 #include <cmath>
-#include <numbers>
 
 #include <gsl/gsl_machine.h>
 #include <gsl/gsl_sf_bessel.h>
@@ -55,30 +54,42 @@
 
 namespace {
 
-// pi, rounded to long double.
-constexpr long double pi = std::numbers::pi_v<long double>;
-
 // The argument of J from which Debye's expansion is taken.
 constexpr long double debye_from = 1000.0L;
+
+// The parameters up to which J_a comes from Miller's recurrence (at most
+// some 1250 steps below w = 1000); from a ~ 90 on every value of the form is
+// beyond the double range.
+constexpr double miller_parameter = 128.0;
 
 // What bessel_J found.
 enum class bessel_status { value, underflow, failed };
 
 // J_a(w) for -1 < a, 0 < w into *J; underflow where GSL finds J_a or J_(a+1)
-// below the double range, failed where GSL fails otherwise.  GSL's functions
+// below the double range, failed where GSL fails otherwise.  For
+// a <= miller_parameter (where every finite value of the form lies) Miller's
+// recurrence of laguerre/bessel_j.cpp, at w itself, at every order; GSL's
+// J_nu there is off by up to 6e-9 at orders within 0.03 of an integer above
+// 14 (J_19.031990550801048(9.3) 3.3e-9).  Beyond, where the value is beyond
+// the double range and only J's sign and size are asked for, GSL's functions
 // take w rounded to double, w_d; the first term of Taylor's series,
 // J_a'(w_d) (w - w_d) with J_a' = (a/w) J_a - J_(a+1), moves the value back
-// to w (the rounding would otherwise cost up to 2^-53 w of the phase,
-// 1.3e-13 of L at n = 2^24 + 1, a = -1/2, x = 1e-3, where J is small).
+// to w.
 // legendre/ends.cpp keeps its own J for integer orders m >= 1: GSL's Jn
 // there (its recurrence and phase, against which that file's errors were
 // measured), no negative orders and no underflow status; one function for
-// both would move one of the two sets of measured values, and the forms of
-// bounded cost added since (Tricomi's series, the Airy forms) need neither.
+// both would move one of the two sets of measured values.
 bessel_status bessel_J(double a, long double w, long double *J)
 {
     if (w > debye_from && 2.0L * std::fabs(a) <= w) {
         *J = mathphys::debye_J_real(a, w);
+        return bessel_status::value;
+    }
+    if (a <= miller_parameter) {
+        long double orders[2] = {};
+        if (!mathphys::laguerre_bessel_orders(a, w, 1, orders))
+            return bessel_status::failed;
+        *J = orders[0];
         return bessel_status::value;
     }
     const auto wd = static_cast<double>(w);
@@ -89,23 +100,12 @@ bessel_status bessel_J(double a, long double w, long double *J)
         return bessel_status::underflow;
     if (status_above != GSL_SUCCESS)
         return bessel_status::failed;
-    long double Ja = 0.0L;
-    if (a >= 0.0) {
-        const int status = gsl_sf_bessel_Jnu_e(a, wd, &r);
-        if (status == GSL_EUNDRFLW)
-            return bessel_status::underflow;
-        if (status != GSL_SUCCESS)
-            return bessel_status::failed;
-        Ja = r.val;
-    } else {
-        gsl_sf_result y;
-        const double nu = -a;
-        if (gsl_sf_bessel_Jnu_e(nu, wd, &r) != GSL_SUCCESS ||
-            gsl_sf_bessel_Ynu_e(nu, wd, &y) != GSL_SUCCESS)
-            return bessel_status::failed;
-        const long double angle = pi * nu;
-        Ja = std::cos(angle) * r.val - std::sin(angle) * y.val;
-    }
+    const int status = gsl_sf_bessel_Jnu_e(a, wd, &r);
+    if (status == GSL_EUNDRFLW)
+        return bessel_status::underflow;
+    if (status != GSL_SUCCESS)
+        return bessel_status::failed;
+    const long double Ja = r.val;
     const long double slope = (static_cast<long double>(a) / wd) * Ja - above.val;
     *J = Ja + slope * (w - wd);
     return bessel_status::value;

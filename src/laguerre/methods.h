@@ -40,6 +40,12 @@ double laguerre_at_zero(int n, double a);
 inline constexpr int bessel_form_degree = 1 << 24;
 bool laguerre_bessel_applies(int n, double a, double x);
 
+// J_(a+k)(w) for k = 0..top into J[], for -1 < a and 0 < w, by Miller's
+// recurrence normalised by Neumann's sum rule in long double
+// (laguerre/bessel_j.cpp), in about max(a + top, w) + 20 + 10 w^(1/3) steps;
+// false where the sum rule's factor is not finite.
+bool laguerre_bessel_orders(double a, long double w, int top, long double *J);
+
 // L_n^a(x) by that Bessel form, where laguerre_bessel_applies(n, a, x).
 double laguerre_bessel(int n, double a, double x);
 

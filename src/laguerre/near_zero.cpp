@@ -130,7 +130,9 @@ double laguerre_at_zero(int n, double a)
 // its coefficients (n + a choose n - k) (-x)^k / k! divided by the first.
 // For 0 < n x <= (a + 1) / 4 the ratio of two terms is at most 1 / (4k): the
 // sum lies in [3/4, 5/4], no term cancels another, and it ends after a dozen
-// terms at the 64-bit significand.
+// terms at the 64-bit significand.  Beyond 2^16 GSL's recurrence loses about
+// n^2 eps / 20 of the value there (1.7e-5 at n = 2 10^6, a = 2.54,
+// x = 2.2e-308, where L is within 1e-300 of L_n^a(0)).
 double laguerre_near_zero(int n, double a, double x)
 {
     constexpr long double eps = 0x1p-64L; // below half an ulp of the sum

@@ -1,6 +1,10 @@
 // L_n^a(x) for degrees beyond GSL's loop inside the oscillation,
 // n > 2^16, 0 < x <= 4N, N = n + (a + 1)/2, a > -1: the regions in order,
-// each in time independent of the degree and of a.
+// each in time independent of the degree and of a.  GSL's recurrence there,
+// about 6 ns a step, passes 0.4 ms at n = 2^16 and loses digits (1.5e-7 of
+// the value at n = 1283290, a = 4.01, x = 0.0028, 2e-8 in the oscillation);
+// its large-degree form beyond 10^7 is wrong (laguerre/recurrence.cpp), and
+// the recurrence in its place would take up to 20 s.
 //
 // Method.
 //   Tricomi's series holds (-1 < a <= 256 or 16 a^2 <= n, its majorant at

@@ -50,6 +50,29 @@
 //       k + 1 each step: a step costs about 2.3 ns, so that the degree
 //       2^31 - 1 takes 5 s; the error is of order sqrt(n) 2^-53 (about 1e-11
 //       at n = 2^24, 1e-10 at n = 2^31 in the measured cases).
+// Where gsl_Lna (laguerre.cpp) takes it in place of GSL's gsl_sf_laguerre_n:
+//   -1 < a < 0, x > 0, n >= 5 : GSL sums the polynomial term by term, from
+//       the term x^n / n! down, and the terms cancel: the error passes 1e3
+//       ulp near n = 8 and 1e-6 of the value near n = 23, the sum is wrong
+//       at every x from n ~ 200, and from n ~ 1000 the top term under- or
+//       overflows and GSL returns 0 or NaN.  The recurrence, the method GSL
+//       itself uses for a >= 0, has no such cancellation.
+//   n > 10^7, a > -1, 0 < x < 2(a + 1) + 4n : GSL's large-degree form (the
+//       asymptotic 1F1 expansion, which it tries before its recurrence)
+//       misses the sign and the size of the polynomial (at n = 10^7 + 1,
+//       a = 1/2, x = 100 it gives +2.48e20 where L = -2.48e20; at a = -1/2,
+//       x = 100, 7.8e17 where L = 4.9e17).
+//   a > 2^20, x < 0 or (x > 0 and n < 5), n >= 2 : GSL's sum of
+//       1F1(-n; a + 1; x) scaled by exp(ln Gamma(a + n + 1) - ln Gamma(a + 1)
+//       - ln n!), whose two ln Gamma values of size a ln a cancel: the error
+//       passes 1e-9 of the value at a = 2^20, 1e-6 at a ~ 1e9, and from
+//       a ~ 1e14 every digit (L_3^(1e20)(-1) = 1.7e59, GSL 0.17).  For a > -1
+//       and x < 0 every term of the recurrence is positive.
+//   GSL reports an overflow or underflow, or returns an infinity or NaN: its
+//       recurrence meets inf - inf, its sums report an overflow with the
+//       value 0, and its exponential scaling overflows where the value is a
+//       double.  The recurrence, with its own binary exponent, knows the
+//       value or, beyond the double range, the sign of the infinity.
 // Grouping.  The point x never enters a coefficient with an integer: a sum
 // such as 2k + 1 + a - x would round x at the spacing of 2k, the same way at
 // every step, which moves the point by that much and the value by up to n

@@ -31,10 +31,10 @@
 // (bessel/debye.h) gives J_a and J_(a+1), and the
 // recurrence J_(nu+1) = (2 nu / w) J_nu - J_(nu-1), neutral for nu < w, gives
 // the rest; otherwise (w <= 1000, or w <= 2 (a + K + 1), some thousand
-// steps at most) GSL's J_nu at the two highest orders and the same
-// recurrence downwards, stable where nu > w (J is there the minimal
-// solution) and neutral below, at w rounded to double, w_d, and the sum moved
-// back to w by its derivative, sum B_k ((a + k)/w J_(a+k) - J_(a+k+1)).
+// steps at most) Miller's recurrence normalised by Neumann's sum rule
+// (laguerre/bessel_j.cpp, within 6e-18 of the modulus), in place of GSL's
+// J_nu at the two lowest orders, whose error grows to 7.5e-14 of the
+// modulus near w = 1000.
 // The value is formed through its logarithm, ln Gamma(n + a + 1) -
 // ln Gamma(n + 1) by Stirling's series as a difference, so that it is the
 // infinity of its sign where it is beyond the double range.
@@ -42,7 +42,6 @@
 #include <numbers>
 
 #include <gsl/gsl_machine.h>
-#include <gsl/gsl_sf_bessel.h>
 
 #include "bessel/debye.h"
 #include "common/gamma_ratio.h"
@@ -109,64 +108,6 @@ long double debye_J_pair(long double nu, long double w_hi, long double w_lo)
     return mathphys::debye_sum(nu, w_hi, c * cp + s * sp, s * cp - c * sp);
 }
 
-// J_(a+k)(w) for k = 0..top into J[], for a > -1, 0 < w <= max(1000, 2 (a + top)) and
-// top <= max_terms + 1, by Miller's method: the recurrence
-// p_(nu-1) = (2 nu / w) p_nu - p_(nu+1) from p = 0, 1 at an order far enough
-// above both w and a + top (by 20 + 10 w^(1/3), where J has fallen below
-// 1e-10 of its size at the orders kept, so that the start's error, of the
-// size of the square of that ratio, is gone), down to the order
-// nu0 = a - floor(a) in [0, 1) (and to a itself, one below, for a < 0).
-// Downwards the recurrence is stable where nu > w (J is there its minimal
-// solution) and neutral below, so that the p_nu are proportional to J_nu to
-// a few units of the long double rounding.  The factor comes from GSL's
-// J_nu0 and J_(nu0+1) (its series or Steed's method, good to a few ulps at
-// orders below 2), the larger of the two in size, taken at w rounded to
-// double, w_d, and moved to w by the first term of Taylor's series.  False
-// where GSL fails.
-bool miller_J(double a, long double w, int top, long double *J)
-{
-    const double nu0 = a - std::floor(a);
-    const int d = static_cast<int>(std::floor(a)); // a = nu0 + d, d >= -1
-    const long double lnu0 = nu0;
-    const long double high = std::fmax(static_cast<long double>(a) + top, w) + 20.0L +
-                             10.0L * std::cbrt(w);
-    const int start = static_cast<int>(high - lnu0) + 1; // the order nu0 + start
-    const int lowest = d < 0 ? d : 0;
-    long double above = 0.0L; // p at the order nu0 + j + 1
-    long double p = 1.0L;     // p at the order nu0 + j
-    long double p0 = 0.0L;
-    long double p1 = 0.0L;
-    for (int j = start; j > lowest; --j) {
-        if (j - d >= 0 && j - d <= top)
-            J[j - d] = p;
-        if (j == 1)
-            p1 = p;
-        const long double below = (2.0L * (lnu0 + j) / w) * p - above;
-        above = p;
-        p = below;
-        if (j - 1 == 0)
-            p0 = p;
-    }
-    if (lowest - d >= 0)
-        J[lowest - d] = p; // the order a itself, for a < 0
-    const auto wd = static_cast<double>(w);
-    gsl_sf_result j0;
-    gsl_sf_result j1;
-    if (gsl_sf_bessel_Jnu_e(nu0, wd, &j0) != GSL_SUCCESS ||
-        gsl_sf_bessel_Jnu_e(nu0 + 1.0, wd, &j1) != GSL_SUCCESS)
-        return false;
-    // J_nu' = (nu/w) J_nu - J_(nu+1) = J_(nu-1) - (nu/w) J_nu.
-    const long double shift = w - wd;
-    const long double J0 = j0.val + shift * ((lnu0 / wd) * j0.val - j1.val);
-    const long double J1 = j1.val + shift * (j0.val - ((lnu0 + 1.0L) / wd) * j1.val);
-    const long double scale = std::fabs(J0) > std::fabs(J1) ? J0 / p0 : J1 / p1;
-    if (!std::isfinite(scale) || scale == 0.0L)
-        return false;
-    for (int k = 0; k <= top; ++k)
-        J[k] *= scale;
-    return true;
-}
-
 } // namespace
 
 namespace mathphys {
@@ -222,7 +163,7 @@ double laguerre_tricomi(int n, double a, double x)
         J[1] = debye_J_pair(la + 1.0L, w, w_lo);
         for (int k = 1; k <= K; ++k)
             J[k + 1] = (2.0L * (la + k) / w) * J[k] - J[k - 1];
-    } else if (!miller_J(a, w, K + 1, J)) {
+    } else if (!laguerre_bessel_orders(a, w, K + 1, J)) {
         return laguerre_recurrence(n, a, x);
     }
 
