@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Compare two builds of the plug-in bit for bit over random calls.
 
-    tools/compare_bits.py OLD.so NEW.so [--calls N] [--seed S] [--only NAME ...]
+    tools/compare_bits.py OLD.so NEW.so [--calls N] [--seed S] [--only NAME ...] [--edges]
 
 Both libraries are loaded through dlopen, as a host does, and every one of
 the twelve functions is called with the same arguments in each: degrees and
@@ -12,6 +12,14 @@ large-degree forms, huge, and the special values +-0, +-inf, NaN).  A call
 whose result record differs (type, or the bits of the real part) is printed;
 the exit status is 1 when any differs.  Used to show that a change of layout
 or of dispatch order leaves every value as it was.
+
+--edges draws Hn and gsl_Lna instead at the edges of their dispatch: for Hn
+the degrees about the first overflow of the recurrence (2000 to 4200), the
+scaled pass (to 8192) and beyond, points inside the oscillation, near the
+origin and the turning point sqrt(2n + 1), and far beyond it; for gsl_Lna
+the degrees about 2^16, 2^24 and 10^7, the parameters 0, -1, 2^20 and their
+neighbours, and the points about 0, 1, n x = (a + 1)/4, x = 4n + 2a - 3 and
+4N, each a few ulps either side.
 """
 import argparse
 import ctypes
@@ -119,9 +127,80 @@ def arguments(name, rng):
     return [point(rng, 100.0)]
 
 
+HERMITE_RANGES = [(0, 60), (61, 1999), (2000, 4200), (4201, 8192), (8193, 10**5), (10**5, INT_MAX)]
+
+
+def hermite_edges(rng):
+    r = rng.random()
+    if r < 0.05:
+        n = rng.choice([0, 1, 2, 63, 64, 65, 2047, 2048, 2049, 2958, 2959, 4096, 8192, 8193,
+                        2**30, INT_MAX - 1, INT_MAX, -1, -2, -(2**31)])
+    elif r < 0.12:
+        n = -rng.randint(1, INT_MAX)
+    else:
+        lo, hi = rng.choice(HERMITE_RANGES)
+        if hi > 10 * lo > 0:
+            n = min(hi, int(math.exp(rng.uniform(math.log(lo), math.log(hi)))))
+        else:
+            n = rng.randint(lo, hi)
+    w = math.sqrt(2.0 * abs(n) + 1.0)
+    sign = rng.choice([-1.0, 1.0])
+    r = rng.random()
+    if r < 0.04:
+        x = rng.choice([0.0, -0.0, math.inf, -math.inf, math.nan, -math.nan])
+    elif r < 0.45:
+        x = sign * rng.uniform(0.0, w)
+    elif r < 0.6:
+        x = sign * rng.uniform(0.0, 6.0) / w
+    elif r < 0.75:
+        x = sign * (w + rng.uniform(-8.0, 8.0) * (2.0 * w) ** (-1.0 / 3.0))
+    elif r < 0.85:
+        x = sign * 10.0 ** rng.uniform(-320.0, -3.0)
+    else:
+        x = sign * w * 10.0 ** rng.uniform(0.0, 308.0 - math.log10(w))
+    # A degree as CMPLX now and then, with a fraction that IVAL truncates.
+    if rng.random() < 0.2:
+        n = n + rng.choice([0.0, 0.25, 0.75]) * (1 if n >= 0 else -1)
+    return [n, x]
+
+
+def near(v, rng):
+    """v itself or a double a few ulps away."""
+    k = rng.choice([0, 0, 1, -1, 2, -2, 7])
+    for _ in range(abs(k)):
+        v = math.nextafter(v, math.inf if k > 0 else -math.inf)
+    return v
+
+
+def laguerre_edges(rng):
+    r = rng.random()
+    if r < 0.5:
+        n = rng.randint(-2, 60)
+    elif r < 0.8:
+        n = rng.choice([65535, 65536, 65537, 10**7, 10**7 + 1, 2**24, 2**24 + 1, INT_MAX])
+    else:
+        n = int(math.exp(rng.uniform(0, math.log(INT_MAX))))
+    a = rng.choice([0.0, -0.0, -1.0, 2.0**20, -0.5, 1.5, rng.uniform(-1, 0), rng.uniform(0, 10),
+                    rng.uniform(0, 300), math.exp(rng.uniform(0, 50)), -math.exp(rng.uniform(0, 10)),
+                    math.inf, -math.inf, math.nan])
+    a = near(a, rng) if math.isfinite(a) else a
+    N = n + (a + 1) / 2 if math.isfinite(a) else 1.0
+    x = rng.choice([0.0, -0.0, 1.0, 4 * n + 2 * a - 3 if math.isfinite(a) else 1.0,
+                    4 * N if math.isfinite(N) else 1.0,
+                    (a + 1) / (4 * n) if math.isfinite(a) and n > 0 else 0.5,
+                    rng.uniform(0, 4 * max(n, 1) + 10), -rng.uniform(0, 100),
+                    math.exp(rng.uniform(-700, 700)), -math.exp(rng.uniform(-700, 700)),
+                    math.inf, -math.inf, math.nan])
+    x = near(x, rng) if math.isfinite(x) else x
+    return [n, float(a), float(x)]
+
+
+EDGES_OF = {"Hn": hermite_edges, "gsl_Lna": laguerre_edges}
+
+
 def record(arg, role, rng):
     v = Value()
-    if role == "i" and rng.random() < 0.7 or role != "i" and isinstance(arg, int):
+    if isinstance(arg, int) and (role != "i" or rng.random() < 0.7):
         v.type = INTGR
         v.v.int_val = arg
     else:
@@ -142,12 +221,15 @@ def main():
     parser.add_argument("--calls", type=int, default=20000, help="calls per function")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--only", nargs="*", default=None, help="function names")
+    parser.add_argument("--edges", action="store_true",
+                        help="Hn and gsl_Lna at the edges of their dispatch")
     opts = parser.parse_args()
     libs = [ctypes.CDLL(opts.old), ctypes.CDLL(opts.new)]
     differ = 0
     for name, roles in FUNCTIONS:
-        if opts.only and name not in opts.only:
+        if opts.only and name not in opts.only or opts.edges and name not in EDGES_OF:
             continue
+        draw = EDGES_OF[name] if opts.edges else lambda rng, name=name: arguments(name, rng)
         fs = []
         for lib in libs:
             f = getattr(lib, name)
@@ -157,7 +239,7 @@ def main():
         rng = random.Random(f"{opts.seed}:{name}")
         seen = 0
         for _ in range(opts.calls):
-            args = arguments(name, rng)
+            args = draw(rng)
             recs = (Value * len(args))(*[record(a, r, rng) for a, r in zip(args, roles)])
             out = [f(len(args), recs, None) for f in fs]
             a, b = out
