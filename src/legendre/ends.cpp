@@ -100,6 +100,7 @@
 #include <gsl/gsl_sf_bessel.h>
 
 #include "bessel/debye.h"
+#include "bessel/methods.h"
 #include "gsl/call.h"
 #include "methods.h"
 #include "scaled.h"
@@ -147,11 +148,33 @@ long double airy_zero_phase(long double k)
     return (2.0L / 3.0L) * t * e * std::sqrt(e);
 }
 
+// The first order whose square GSL's Jn cannot form in int (46341^2 > 2^31):
+// from there on its Jn is NaN at every argument.
+constexpr int jn_int_square_limit = 46341;
+
+// J_k(z_d) for k >= 1 and z_d > 0 in double, into *J: GSL's Jn below order
+// 46341; from there on, where GSL's Jn is NaN, as gsl_Jn takes it where
+// Debye's expansion does not: Olver's uniform expansion about the turning
+// point (bessel/turning_point.cpp), and below its band GSL's real-order Jnu,
+// whose values there lie far below the double range.  The GSL status.
+int bessel_J_at_double(int k, double zd, long double *J)
+{
+    if (k >= jn_int_square_limit && mathphys::bessel_turning_point(k, zd, J))
+        return GSL_SUCCESS;
+    gsl_sf_result r;
+    const int status = k >= jn_int_square_limit ? gsl_sf_bessel_Jnu_e(k, zd, &r)
+                                                : gsl_sf_bessel_Jn_e(k, zd, &r);
+    *J = mathphys::gsl_value(status, r);
+    return status;
+}
+
 // J_m(z) for m >= 1, z > 0 finite, as gsl_Jn takes it:
-// Debye's expansion at the long double z itself; GSL's Jn at z rounded to
-// double, z_d, moved to z by the first term of Taylor's series,
+// Debye's expansion at the long double z itself; otherwise J_m at z rounded
+// to double, z_d, moved to z by the first term of Taylor's series,
 // J_m'(z_d) (z - z_d) with J_m' = J_(m-1) - (m/z) J_m (the rounding of z
 // would otherwise cost up to 2^-53 z of the phase, 2e-13 at z = 2048).
+// J_m(z_d) is GSL's Jn below order 46341, and beyond, where GSL's Jn is NaN
+// (it squares the order in int), gsl_Jn's own forms.
 long double bessel_J(int m, long double z)
 {
     if (m >= 2 && z > 0x1p11L && m < z) {
@@ -161,13 +184,13 @@ long double bessel_J(int m, long double z)
             return mathphys::debye_J(m, z);
     }
     const auto zd = static_cast<double>(z);
-    gsl_sf_result J;
-    gsl_sf_result J_below;
-    const int status = gsl_sf_bessel_Jn_e(m, zd, &J);
-    if (status != GSL_SUCCESS || gsl_sf_bessel_Jn_e(m - 1, zd, &J_below) != GSL_SUCCESS)
-        return mathphys::gsl_value(status, J);
-    const long double dJ = J_below.val - (static_cast<long double>(m) / zd) * J.val;
-    return J.val + dJ * (z - zd);
+    long double J_m = 0.0L;
+    long double J_below = 0.0L;
+    const int status = bessel_J_at_double(m, zd, &J_m);
+    if (status != GSL_SUCCESS || bessel_J_at_double(m - 1, zd, &J_below) != GSL_SUCCESS)
+        return J_m;
+    const long double dJ = J_below - (static_cast<long double>(m) / zd) * J_m;
+    return J_m + dJ * (z - zd);
 }
 
 // 1/sin^2 t - 1/t^2 - 1/3 and its integral from 0, by their Taylor series
