@@ -49,7 +49,8 @@ double lna(int n, double a, double x) { return real_of(call("gsl_Lna", {I(n), X(
 // envelope column) where the value is a finite double; infinities and NaN are
 // compared bit for bit, exact zeros as numbers.
 //   sum      : the extended recurrence, n <= 10^4 (3e-15 measured; GSL's
-//              own sum is 1.2e-14 off at n = 5)
+//              own sum is 1.2e-14 off at n = 5), and at a = -1 the same
+//              recurrence at parameter 1 one degree lower (8.2e-16)
 //   large    : n ~ 10^7 extended, 2^24 + 1 in double, 2^24 extended for
 //              0 < x < 1 (about 1e-11 measured; 9e-11 at n = 2^22 + 1 near
 //              x = 0, where the recurrence is least stable)

@@ -695,6 +695,13 @@ def pin_rows():
         # -1 < a < 0 from degree 5 is the recurrence's: GSL's sum is 1.2e-14
         # of the envelope off here.
         ("exact", "sum", 5, -0.01155079971789763, 6.839352138378899),
+        # a = -1 itself, where GSL's sum cancels as well and reports success
+        # (L_50^(-1)(30) = 1.5e5, GSL -5.8e9), or reports an underflow.
+        ("exact", "sum", 50, -1.0, 30.0),
+        ("exact", "sum", 200, -1.0, 5.0),
+        ("exact", "sum", 200, -1.0, 0.5),
+        ("exact", "sum", 400, -1.0, 100.0),
+        ("exact", "sum", 7, -1.0, 3.3),
         # 0.025 (a + 1) < n x <= (a + 1)/4 beyond 2^24: the closed form times
         # the series about 0.
         ("tricomi-mp", "near_zero", 1497539542, 21.975483023715285, 3.742717755805786e-09),

@@ -5,7 +5,7 @@
 // local magnitude, measured as docs/accuracy.md says; "cost" from make bench):
 //
 //  row test                                  method (file)                error    cost
-//   1  n <= 2^16, 0 <= a <= 2^20,            GSL, then row 11             GSL's    40 ns
+//   1  n <= 2^16, 0 <= a <= 2^20,            GSL, then row 12             GSL's    40 ns
 //      -inf < x < 4n - 3                                                           at n = 10
 //   2  a or x NaN                            NaN                          -        -
 //   3  n >= 1, a or x infinite               limit of (a - x)^n / n!      exact    -
@@ -29,8 +29,10 @@
 //   9  n >= 2, a > 2^20, x < 0 or n < 5;     the recurrence in the degree 3e-15    7 ns a
 //      -1 < a < 0, x > 0, n >= 5;            with its own exponent                 step
 //      n > 10^7, a > -1, 0 < x < 2a + 2 + 4n (recurrence.cpp)
-//  10  every other call                      GSL, then row 11             GSL's    -
-//  11  GSL's domain error                    NaN                          -        -
+//  10  a = -1, x > 0, n >= 2                 -(x/n) L_(n-1)^1(x) by the   2e-15    7 ns a
+//                                            recurrence (minus_one.cpp)           step
+//  11  every other call                      GSL, then row 12             GSL's    -
+//  12  GSL's domain error                    NaN                          -        -
 //      GSL's overflow, inf or NaN            x = 0: GSL's product with    exact    n steps
 //                                            its exponent apart; a <= -1:
 //                                            the series about 0 where it
@@ -38,10 +40,10 @@
 //                                            else the recurrence
 //
 // Row 1 is a test of the degree, the parameter and the point that keeps every
-// other row out of the way of a typical call: none of rows 2 to 9 can answer
-// there (n <= 2^16 keeps rows 4 and 6 to 8 away, and row 5's rule beyond the
-// turning point is its last test negated; a >= 0 and a <= 2^20 keep row 9
-// away), so that it is row 10 itself.  Why GSL fails in each other region is
+// other row out of the way of a typical call: none of rows 2 to 10 can answer
+// there (n <= 2^16 keeps rows 4 and 6 to 8 away, x < 4n - 3 with a >= 0 row
+// 5's rule beyond the turning point; a >= 0 and a <= 2^20 keep rows 9 and 10
+// away), so that it is row 11 itself.  Why GSL fails in each other region is
 // said in the method's file.
 #include <cmath>
 #include <limits>
@@ -80,7 +82,7 @@ bool gsl_form_unsound(int n, double a, double x)
     return n > 1.0e+07 && x < 2.0 * (a + 1.0) + 4.0 * n;
 }
 
-// Row 11, for GSL's status and value.
+// Row 12, for GSL's status and value.
 double gsl_failed(int n, double a, double x, int status)
 {
     if (status == GSL_EDOM)
@@ -93,7 +95,7 @@ double gsl_failed(int n, double a, double x, int status)
     return mathphys::laguerre_recurrence(n, a, x);
 }
 
-// Rows 10 and 11.
+// Rows 11 and 12.
 inline double gsl_or_mended(int n, double a, double x)
 {
     gsl_sf_result L;
@@ -103,7 +105,7 @@ inline double gsl_or_mended(int n, double a, double x)
     return gsl_failed(n, a, x, status);
 }
 
-// Rows 2 to 11.
+// Rows 2 to 12.
 double rare(int n, double a, double x)
 {
     if (std::isnan(a) || std::isnan(x))
@@ -124,6 +126,8 @@ double rare(int n, double a, double x)
         return mathphys::laguerre_oscillation(n, a, x);
     if (gsl_form_unsound(n, a, x))
         return mathphys::laguerre_recurrence(n, a, x);
+    if (a == -1.0 && x > 0.0 && n >= 2)
+        return mathphys::laguerre_minus_one(n, x);
     return gsl_or_mended(n, a, x);
 }
 

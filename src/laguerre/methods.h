@@ -32,6 +32,10 @@ double laguerre_product_at_zero(int n, double a);
 // L_n^a(x) for n >= 1 where a or x is infinite (neither NaN).
 double laguerre_at_infinity(int n, double a, double x);
 
+// L_n^(-1)(x) = -(x/n) L_(n-1)^1(x) for x > 0, 2 <= n <= loop_degree_limit
+// (laguerre/minus_one.cpp).
+double laguerre_minus_one(int n, double x);
+
 // L_n^a(0) = (n + a choose n) for n > loop_degree_limit and finite a.
 double laguerre_at_zero(int n, double a);
 
