@@ -143,6 +143,13 @@ TEST(Legendre, ExactValues)
         // Values beyond the double range carry their sign.
         {"gsl_Pnm", {I(7861), I(7853), X(-0.2266234985714124)}, -inf},
         {"gsl_Pnm", {I(400), I(300), X(0.5)}, -inf},
+        // Beyond order 46340 the Bessel form takes J_m as gsl_Jn does, where
+        // GSL's Jn (which squares the order in int) is NaN at every argument.
+        // At J's turning point these lie far beyond the double range:
+        // 8.1e552388 and 1.2e451543 by the terminating hypergeometric series
+        // summed exactly, at two precisions.
+        {"gsl_Pnm", {I(268435456), I(65536), X(0.9999999701299518)}, inf},
+        {"gsl_Pnm", {I(1073741824), I(50000), X(0.9999999989157978)}, inf},
     };
     for (const row &c : rows) {
         const double got = real_of(
