@@ -53,7 +53,6 @@
 namespace {
 
 using mathphys::exact_product;
-using mathphys::quick_sum;
 using mathphys::sine_twofold;
 using mathphys::twofold;
 
