@@ -48,9 +48,10 @@ inline bool debye_applies(long double m, long double w)
     return w >= 0x1p11L && (w >= m || w * w * w >= 0x1p12L * (m * m));
 }
 
-// E_k(q) by Horner's rule, highest power first.
+// A polynomial by Horner's rule, highest power first: Debye's E_k(q) here,
+// and the coefficients of Olver's expansion (turning_point.cpp).
 template <int N>
-long double debye_poly(const long double (&c)[N], long double q)
+long double horner(const long double (&c)[N], long double q)
 {
     long double p = c[N - 1];
     for (int j = N - 2; j >= 0; --j)
@@ -87,9 +88,8 @@ inline void debye_series(long double ml, long double w, long double *A, long dou
     const long double q = (ml * s) * (ml * s);
     const long double s2 = s * s;
 
-    *A = 1.0L - s2 * (debye_poly(e2, q) - s2 * (debye_poly(e4, q) - s2 * debye_poly(e6, q)));
-    *B = s * (debye_poly(e1, q) -
-              s2 * (debye_poly(e3, q) - s2 * (debye_poly(e5, q) - s2 * debye_poly(e7, q))));
+    *A = 1.0L - s2 * (horner(e2, q) - s2 * (horner(e4, q) - s2 * horner(e6, q)));
+    *B = s * (horner(e1, q) - s2 * (horner(e3, q) - s2 * (horner(e5, q) - s2 * horner(e7, q))));
 }
 
 // Debye's sum for order ml >= 0 at xl > ml, debye_applies(ml, sqrt(xl^2 -

@@ -33,6 +33,7 @@
 // below 2^-64 (the least term is about e^(-2 xi) < 1e-23).  The phase
 // xi - pi/4, up to 1500 here, is then exact to a few 2^-64 of itself,
 // where GSL's Airy forms it in double (3e-13 at y = -161).
+#include "bessel/debye.h"
 #include "bessel/methods.h"
 
 #include <cmath>
@@ -100,16 +101,6 @@ constexpr long double airy_v[] = {
     -0x8f04121f3d920174p7L,   -0x860ca3d3169b2e74p11L,  -0x81d5ba88f8f8c9e7p15L,
     -0x81cf9bc5ff71cb1ap19L,  -0x85d8283daf922f6fp23L,  -0x8e2fb7e7932e2f75p27L,
 };
-
-// A polynomial by Horner's rule, highest power first.
-template <int N>
-long double horner(const long double (&c)[N], long double s)
-{
-    long double p = c[N - 1];
-    for (int j = N - 2; j >= 0; --j)
-        p = p * s + c[j];
-    return p;
-}
 
 // Ai(y) and Ai'(y) for |y| >= 12 by their asymptotic expansions.
 void airy_asymptotic(long double y, long double *ai, long double *dai)
