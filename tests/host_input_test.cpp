@@ -119,14 +119,20 @@ TEST(Command, SaysItReadsATerminalWhenStartedWithoutCalls)
     EXPECT_EQ(run({}, "Hn(3, 2)\n").err, "");
 }
 
-TEST(Command, AnswersEachLineOfAPipeAsItComes)
+// The command with its standard input and output on two pipes: `input`
+// writes to it and `output` reads from it; pid -1 where a pipe fails.
+struct piped_command {
+    pid_t pid;
+    int input;
+    int output;
+};
+
+piped_command start_piped(const char *argument)
 {
-    // A script at the other end of two pipes writes a call and reads its
-    // result before it writes the next.
     int to[2];
     int from[2];
-    ASSERT_EQ(pipe(to), 0);
-    ASSERT_EQ(pipe(from), 0);
+    if (pipe(to) != 0 || pipe(from) != 0)
+        return {-1, -1, -1};
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -134,28 +140,37 @@ TEST(Command, AnswersEachLineOfAPipeAsItComes)
         dup2(from[1], 1);
         close(to[1]);
         close(from[0]);
-        execl(MATHPHYS_COMMAND, MATHPHYS_COMMAND, "-", static_cast<char *>(nullptr));
+        execl(MATHPHYS_COMMAND, MATHPHYS_COMMAND, argument, static_cast<char *>(nullptr));
         _exit(127);
     }
     close(to[0]);
     close(from[1]);
+    return {pid, to[1], from[0]};
+}
+
+TEST(Command, AnswersEachLineOfAPipeAsItComes)
+{
+    // A script at the other end of two pipes writes a call and reads its
+    // result before it writes the next.
+    const piped_command p = start_piped("-");
+    ASSERT_GE(p.pid, 0);
     auto read_line = [&] {
         std::string l;
         char c = 0;
-        while (read(from[0], &c, 1) == 1 && c != '\n')
+        while (read(p.output, &c, 1) == 1 && c != '\n')
             l += c;
         return l;
     };
     for (const auto &[call, answer] :
          {std::pair<std::string, std::string>{"Hn(3, 2)\n", "Hn(3, 2) = 40"},
           {"Tn(2, 0.5)  # and the next\n", "Tn(2, 0.5) = -0.5"}}) {
-        ASSERT_EQ(write(to[1], call.data(), call.size()), static_cast<ssize_t>(call.size()));
+        ASSERT_EQ(write(p.input, call.data(), call.size()), static_cast<ssize_t>(call.size()));
         EXPECT_EQ(read_line(), answer);
     }
-    close(to[1]);
+    close(p.input);
     int st = 0;
-    waitpid(pid, &st, 0);
-    close(from[0]);
+    waitpid(p.pid, &st, 0);
+    close(p.output);
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
 }
 
@@ -203,31 +218,18 @@ TEST(Command, BoundsTheMemoryOfALine)
 // has answered one (the plug-in loaded, standard input's buffer in place).
 long waiting_size_kb()
 {
-    int to[2];
-    int from[2];
-    if (pipe(to) != 0 || pipe(from) != 0)
+    const piped_command p = start_piped(nullptr);
+    if (p.pid < 0)
         return -1;
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(to[0], 0);
-        dup2(from[1], 1);
-        close(to[1]);
-        close(from[0]);
-        execl(MATHPHYS_COMMAND, MATHPHYS_COMMAND, static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(to[0]);
-    close(from[1]);
     long size = -1;
     const char line[] = "Hn(3, 2)\n";
     const char answer[] = "Hn(3, 2) = 40\n";
     std::string got;
     char c = 0;
-    if (write(to[1], line, sizeof line - 1) == static_cast<ssize_t>(sizeof line - 1))
-        while (got.size() < sizeof answer - 1 && read(from[0], &c, 1) == 1)
+    if (write(p.input, line, sizeof line - 1) == static_cast<ssize_t>(sizeof line - 1))
+        while (got.size() < sizeof answer - 1 && read(p.output, &c, 1) == 1)
             got += c;
-    const std::string status = "/proc/" + std::to_string(pid) + "/status";
+    const std::string status = "/proc/" + std::to_string(p.pid) + "/status";
     // It answers, flushes, then reads again: asleep in that read it is
     // measured.
     for (int tries = 0; got == answer && tries < 500 && size < 0; ++tries) {
@@ -241,10 +243,10 @@ long waiting_size_kb()
         else
             usleep(2000);
     }
-    close(to[1]);
-    close(from[0]);
+    close(p.input);
+    close(p.output);
     int st = 0;
-    waitpid(pid, &st, 0);
+    waitpid(p.pid, &st, 0);
     return size;
 }
 
