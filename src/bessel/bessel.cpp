@@ -43,10 +43,21 @@ constexpr double debye_from = 0x1p11;
 // as a twofold: in long double it would carry more than an ulp of the value.
 constexpr long double twofold_phase_from = 0x1p12L;
 
-// The first order whose square GSL's Jn cannot form in int: 46341^2 > 2^31.
-constexpr int int_square_limit = 46341;
-
 } // namespace
+
+namespace mathphys {
+
+int bessel_large_order(int m, double x, long double *value)
+{
+    if (bessel_turning_point(m, x, value))
+        return GSL_SUCCESS;
+    gsl_sf_result J;
+    const int status = gsl_sf_bessel_Jnu_e(m, x, &J);
+    *value = gsl_value(status, J);
+    return status;
+}
+
+} // namespace mathphys
 
 MATHPHYS_EXPORT value gsl_Jn(int nargs, const value *arg, void *)
 {
@@ -78,12 +89,10 @@ MATHPHYS_EXPORT value gsl_Jn(int nargs, const value *arg, void *)
     }
     // Jnu reports x = 0 as outside its domain; GSL's Jn answers J_n(0) = 0
     // before it squares the order.
-    if (m >= int_square_limit && x != 0.0) {
-        long double t = 0.0L;
-        if (mathphys::bessel_turning_point(m, ax, &t))
-            return mathphys::result(static_cast<double>(negate ? -t : t));
-        gsl_sf_result J;
-        const double v = mathphys::gsl_value(gsl_sf_bessel_Jnu_e(m, ax, &J), J);
+    if (m >= mathphys::jn_int_square_limit && x != 0.0) {
+        long double J = 0.0L;
+        mathphys::bessel_large_order(m, ax, &J);
+        const auto v = static_cast<double>(J);
         return mathphys::result(negate ? -v : v);
     }
 

@@ -148,22 +148,15 @@ long double airy_zero_phase(long double k)
     return (2.0L / 3.0L) * t * e * std::sqrt(e);
 }
 
-// The first order whose square GSL's Jn cannot form in int (46341^2 > 2^31):
-// from there on its Jn is NaN at every argument.
-constexpr int jn_int_square_limit = 46341;
-
 // J_k(z_d) for k >= 1 and z_d > 0 in double, into *J: GSL's Jn below order
-// 46341; from there on, where GSL's Jn is NaN, as gsl_Jn takes it where
-// Debye's expansion does not: Olver's uniform expansion about the turning
-// point (bessel/turning_point.cpp), and below its band GSL's real-order Jnu,
-// whose values there lie far below the double range.  The GSL status.
+// 46341; from there on, where GSL's Jn is NaN, as gsl_Jn takes it
+// (bessel/methods.h).  The GSL status.
 int bessel_J_at_double(int k, double zd, long double *J)
 {
-    if (k >= jn_int_square_limit && mathphys::bessel_turning_point(k, zd, J))
-        return GSL_SUCCESS;
+    if (k >= mathphys::jn_int_square_limit)
+        return mathphys::bessel_large_order(k, zd, J);
     gsl_sf_result r;
-    const int status = k >= jn_int_square_limit ? gsl_sf_bessel_Jnu_e(k, zd, &r)
-                                                : gsl_sf_bessel_Jn_e(k, zd, &r);
+    const int status = gsl_sf_bessel_Jn_e(k, zd, &r);
     *J = mathphys::gsl_value(status, r);
     return status;
 }
