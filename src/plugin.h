@@ -38,6 +38,40 @@ inline bool arguments_ok(int nargs, const value *arg)
     return true;
 }
 
+// IVAL and RVAL of a record that arguments_ok accepted, read in place.
+//
+// IVAL and RVAL take their record by value.  Inlined, the record is copied
+// to the stack and read back from there: its union, read both as an int and
+// as a double at one offset, keeps the compiler from splitting the copy into
+// registers.  These test the type a role usually has (INTGR for a degree or
+// order, CMPLX for a point) and hand IVAL or RVAL a fresh record of that one
+// field, which folds to a single load; a record of the other type goes to
+// IVAL or RVAL as it is.  The results are IVAL's and RVAL's in every case.
+// Call them after the boundary: RVAL of a 64-bit integer rounds in the
+// current rounding mode.
+inline int int_arg(const value &r)
+{
+    if (r.type == INTGR) [[likely]] {
+        value integer;
+        integer.type = INTGR;
+        integer.v.int_val = r.v.int_val;
+        return IVAL(integer);
+    }
+    return IVAL(r);
+}
+
+inline double real_arg(const value &r)
+{
+    if (r.type == CMPLX) [[likely]] {
+        value point;
+        point.type = CMPLX;
+        point.v.cmplx_val.real = r.v.cmplx_val.real;
+        point.v.cmplx_val.imag = 0.0;
+        return RVAL(point);
+    }
+    return RVAL(r);
+}
+
 // The floating-point environment and errno at the boundary.
 //
 // Every export computes in the default environment: x87 round to nearest,
@@ -81,7 +115,12 @@ public:
     {
         std::uint16_t x87_control;
         std::uint32_t sse_control;
-        asm volatile("fnstcw %0\n\tstmxcsr %1" : "=m"(x87_control), "=m"(sse_control));
+        // The memory clobber makes the export read its records afresh after
+        // this point, as it must after the switch below: without it the
+        // compiler keeps the type codes of the argument check in
+        // callee-saved registers for the common case, at a push and a pop
+        // each.
+        asm volatile("fnstcw %0\n\tstmxcsr %1" : "=m"(x87_control), "=m"(sse_control) : : "memory");
         switched_ = x87_control != default_x87_control ||
                     (sse_control & ~sse_flags) != default_sse_control;
         // host_ is written and read only when switched: left uninitialised

@@ -31,7 +31,7 @@ MATHPHYS_EXPORT value gsl_Am(int nargs, const value *arg, void *)
     if (!mathphys::arguments_ok<mathphys::arity::gsl_Am>(nargs, arg))
         return mathphys::rejected();
     const mathphys::boundary guard;
-    const double u = RVAL(arg[0]);
-    const double k = RVAL(arg[1]);
+    const double u = mathphys::real_arg(arg[0]);
+    const double k = mathphys::real_arg(arg[1]);
     return mathphys::result(mathphys::amplitude(u, k));
 }

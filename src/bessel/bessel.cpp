@@ -64,8 +64,8 @@ MATHPHYS_EXPORT value gsl_Jn(int nargs, const value *arg, void *)
     if (!mathphys::arguments_ok<mathphys::arity::gsl_Jn>(nargs, arg))
         return mathphys::rejected();
     const mathphys::boundary guard;
-    const int n = IVAL(arg[0]);
-    const double x = RVAL(arg[1]);
+    const int n = mathphys::int_arg(arg[0]);
+    const double x = mathphys::real_arg(arg[1]);
     if (n == INT_MIN || std::isnan(x))
         return mathphys::result(mathphys::not_a_number);
     if (std::isinf(x))

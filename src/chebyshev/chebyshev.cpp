@@ -26,7 +26,7 @@ MATHPHYS_EXPORT value Tn(int nargs, const value *arg, void *)
     if (!mathphys::arguments_ok<mathphys::arity::Tn>(nargs, arg))
         return mathphys::rejected();
     const mathphys::boundary guard;
-    const int n = IVAL(arg[0]);
-    const double x = RVAL(arg[1]);
+    const int n = mathphys::int_arg(arg[0]);
+    const double x = mathphys::real_arg(arg[1]);
     return mathphys::result(static_cast<double>(mathphys::chebyshev(n, x)));
 }

@@ -29,7 +29,7 @@ MATHPHYS_EXPORT value C(int nargs, const value *arg, void *)
     if (!mathphys::arguments_ok<mathphys::arity::C>(nargs, arg))
         return mathphys::rejected();
     const mathphys::boundary guard;
-    const long double xi = RVAL(arg[0]);
+    const long double xi = mathphys::real_arg(arg[0]);
     return mathphys::result(static_cast<double>(mathphys::fresnel_c(xi)));
 }
 
@@ -38,6 +38,6 @@ MATHPHYS_EXPORT value S(int nargs, const value *arg, void *)
     if (!mathphys::arguments_ok<mathphys::arity::S>(nargs, arg))
         return mathphys::rejected();
     const mathphys::boundary guard;
-    const long double xi = RVAL(arg[0]);
+    const long double xi = mathphys::real_arg(arg[0]);
     return mathphys::result(static_cast<double>(mathphys::fresnel_s(xi)));
 }

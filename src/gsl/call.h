@@ -10,7 +10,9 @@
 #include <gsl/gsl_machine.h>
 #include <gsl/gsl_sf_result.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace mathphys {
@@ -23,6 +25,16 @@ inline constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
 inline double gsl_value(int status, const gsl_sf_result &r)
 {
     return status == GSL_EDOM ? not_a_number : r.val;
+}
+
+// std::isfinite(v), tested on the bits in an integer register: twice the
+// bits (the sign shifted out) lie below those of twice +inf just when the
+// exponent field is not all ones.  On the common path the value is bound
+// for the result record anyway, and this test costs fewer instructions than
+// the mask and compare of std::isfinite.
+inline bool finite(double v)
+{
+    return (std::bit_cast<std::uint64_t>(v) << 1) < (std::uint64_t{0x7ff} << 53);
 }
 
 // sign * e^ln_value as a double, for a value formed through its logarithm:

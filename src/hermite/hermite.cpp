@@ -37,7 +37,7 @@ MATHPHYS_EXPORT value Hn(int nargs, const value *arg, void *)
     if (!mathphys::arguments_ok<mathphys::arity::Hn>(nargs, arg))
         return mathphys::rejected();
     const mathphys::boundary guard;
-    const int n = IVAL(arg[0]);
-    const long double x = RVAL(arg[1]);
+    const int n = mathphys::int_arg(arg[0]);
+    const long double x = mathphys::real_arg(arg[1]);
     return mathphys::result(static_cast<double>(mathphys::hermite(n, x)));
 }

@@ -78,13 +78,24 @@ inline long double hermite_recurrence(int n, long double x)
     return Hn;
 }
 
+// H_n(x) of a recurrence that gave NaN: the NaN itself for a NaN x, else the
+// value of the overflow.  Out of line, so that the common case carries
+// neither the test of x nor the overflow's frame.
+[[gnu::cold, gnu::noinline]] inline long double hermite_after_nan(int n, long double x,
+                                                                  long double h)
+{
+    if (x != x)
+        return h;
+    return hermite_overflow(n, x);
+}
+
 // H_n(x) in long double; the caller narrows it to double once, at the store.
 inline long double hermite(int n, long double x)
 {
     const long double h = hermite_recurrence(n, x);
-    if (h == h || x != x)
+    if (h == h) [[likely]]
         return h;
-    return hermite_overflow(n, x);
+    return hermite_after_nan(n, x, h);
 }
 
 } // namespace mathphys

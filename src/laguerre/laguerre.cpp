@@ -5,7 +5,7 @@
 // local magnitude, measured as docs/accuracy.md says; "cost" from make bench):
 //
 //  row test                                  method (file)                error    cost
-//   1  n <= 2^16, 0 <= a <= 2^20,            GSL, then row 12             GSL's    40 ns
+//   1  0 <= n <= 2^16, +0 <= a <= 2^20,      GSL, then row 12             GSL's    31 ns
 //      -inf < x < 4n - 3                                                           at n = 10
 //   2  a or x NaN                            NaN                          -        -
 //   3  n >= 1, a or x infinite               limit of (a - x)^n / n!      exact    -
@@ -43,9 +43,12 @@
 // other row out of the way of a typical call: none of rows 2 to 10 can answer
 // there (n <= 2^16 keeps rows 4 and 6 to 8 away, x < 4n - 3 with a >= 0 row
 // 5's rule beyond the turning point; a >= 0 and a <= 2^20 keep rows 9 and 10
-// away), so that it is row 11 itself.  Why GSL fails in each other region is
-// said in the method's file.
+// away), so that it is row 11 itself.  The calls it leaves out at its edges,
+// n < 0 and a = -0, reach row 11 through the others as well.  Why GSL fails
+// in each other region is said in the method's file.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include <gsl/gsl_sf_laguerre.h>
@@ -60,12 +63,16 @@ namespace {
 // 1e-9 of the value to the difference of its ln Gamma values.
 constexpr double large_parameter = 0x1p20;
 
-// Row 1.  With a >= 0, x < 4n - 3 (exact in double at these degrees) keeps
-// x - 2a below 4n - 3 too.
+// Row 1, in integer comparisons where they serve.  As unsigned, a negative
+// degree lies above the bound.  The bits of a double, as an unsigned
+// integer, grow with its value from +0 to +inf; every negative double and
+// every NaN lies above those of 2^20.  With a >= 0, x < 4n - 3 (formed in
+// int, exact at these degrees) keeps x - 2a below 4n - 3 too.
 bool typical(int n, double a, double x)
 {
-    return n <= mathphys::loop_degree_limit && a >= 0.0 && a <= large_parameter &&
-           x < 4.0 * static_cast<double>(n) - 3.0 && x > -std::numeric_limits<double>::infinity();
+    return static_cast<unsigned>(n) <= mathphys::loop_degree_limit &&
+           std::bit_cast<std::uint64_t>(a) <= std::bit_cast<std::uint64_t>(large_parameter) &&
+           x < static_cast<double>(4 * n - 3) && x > -std::numeric_limits<double>::infinity();
 }
 
 // Row 9: GSL's scaled hypergeometric sum with a large parameter, its
@@ -105,8 +112,8 @@ inline double gsl_or_mended(int n, double a, double x)
     return gsl_failed(n, a, x, status);
 }
 
-// Rows 2 to 12.
-double rare(int n, double a, double x)
+// Rows 2 to 12, out of line: the typical call keeps none of their registers.
+[[gnu::noinline]] double rare(int n, double a, double x)
 {
     if (std::isnan(a) || std::isnan(x))
         return mathphys::not_a_number;
@@ -138,10 +145,18 @@ MATHPHYS_EXPORT value gsl_Lna(int nargs, const value *arg, void *)
     if (!mathphys::arguments_ok<mathphys::arity::gsl_Lna>(nargs, arg))
         return mathphys::rejected();
     const mathphys::boundary guard;
-    const int n = IVAL(arg[0]);
-    const double a = RVAL(arg[1]);
-    const double x = RVAL(arg[2]);
-    if (typical(n, a, x))
-        return mathphys::result(gsl_or_mended(n, a, x));
+    const int n = mathphys::int_arg(arg[0]);
+    const double a = mathphys::real_arg(arg[1]);
+    const double x = mathphys::real_arg(arg[2]);
+    if (typical(n, a, x)) [[likely]] {
+        // Row 11 as in gsl_or_mended, except that row 12 reads the numbers
+        // again from their records: nothing then lives across GSL's call.
+        gsl_sf_result L;
+        const int status = gsl_sf_laguerre_n_e(n, a, x, &L);
+        if (status == GSL_SUCCESS && mathphys::finite(L.val)) [[likely]]
+            return mathphys::result(L.val);
+        return mathphys::result(gsl_failed(mathphys::int_arg(arg[0]), mathphys::real_arg(arg[1]),
+                                           mathphys::real_arg(arg[2]), status));
+    }
     return mathphys::result(rare(n, a, x));
 }

@@ -205,8 +205,8 @@ MATHPHYS_EXPORT value gsl_Pn(int nargs, const value *arg, void *)
     if (!mathphys::arguments_ok<mathphys::arity::gsl_Pn>(nargs, arg))
         return mathphys::rejected();
     const mathphys::boundary guard;
-    const int n = IVAL(arg[0]);
-    const double x = RVAL(arg[1]);
+    const int n = mathphys::int_arg(arg[0]);
+    const double x = mathphys::real_arg(arg[1]);
     if (std::isnan(x))
         return mathphys::result(mathphys::not_a_number);
 
@@ -218,9 +218,9 @@ MATHPHYS_EXPORT value gsl_Pnm(int nargs, const value *arg, void *)
     if (!mathphys::arguments_ok<mathphys::arity::gsl_Pnm>(nargs, arg))
         return mathphys::rejected();
     const mathphys::boundary guard;
-    const int n = IVAL(arg[0]);
-    const int m = IVAL(arg[1]);
-    const double x = RVAL(arg[2]);
+    const int n = mathphys::int_arg(arg[0]);
+    const int m = mathphys::int_arg(arg[1]);
+    const double x = mathphys::real_arg(arg[2]);
     // Row 1, in two comparisons of the ints (as unsigned, a negative n or m
     // is far above the bound) and one of |x| (false for NaN).
     if (static_cast<unsigned>(n) <= typical_degree &&

@@ -42,7 +42,7 @@ MATHPHYS_EXPORT value gsl_Si(int nargs, const value *arg, void *)
     if (!mathphys::arguments_ok<mathphys::arity::gsl_Si>(nargs, arg))
         return mathphys::rejected();
     const mathphys::boundary guard;
-    const double x = RVAL(arg[0]);
+    const double x = mathphys::real_arg(arg[0]);
     if (x == 0.0)
         return mathphys::result(0.0);
     // Si tends to pi/2 as x grows; the nearest double, negated for -inf.
@@ -59,7 +59,7 @@ MATHPHYS_EXPORT value gsl_Ci(int nargs, const value *arg, void *)
     if (!mathphys::arguments_ok<mathphys::arity::gsl_Ci>(nargs, arg))
         return mathphys::rejected();
     const mathphys::boundary guard;
-    const double x = RVAL(arg[0]);
+    const double x = mathphys::real_arg(arg[0]);
     if (x == 0.0)
         return mathphys::result(-std::numeric_limits<double>::infinity());
     const double ax = std::fabs(x);
@@ -79,7 +79,7 @@ MATHPHYS_EXPORT value gsl_Ati(int nargs, const value *arg, void *)
     if (!mathphys::arguments_ok<mathphys::arity::gsl_Ati>(nargs, arg))
         return mathphys::rejected();
     const mathphys::boundary guard;
-    const double x = RVAL(arg[0]);
+    const double x = mathphys::real_arg(arg[0]);
     if (x == 0.0)
         return mathphys::result(0.0);
 
