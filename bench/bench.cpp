@@ -441,6 +441,10 @@ void register_all()
             1e31, 1e31);
     add_row("gsl_Lna", "n = 3, a = 1e20, x = -1 (large parameter)", raw_Lna, 3, 1e20, -1.0);
     add_row("gsl_Lna", "n = 65537, a = -1e27, x = 0 (closed form)", raw_Lna, 65537, -1e27, 0.0);
+    add_boundary_row("gsl_Lna", "n = 10^6, a = 50.5, x = 0 (closed form)",
+                     {I(1000000), X(50.5), X(0.0)}, 3);
+    add_boundary_row("gsl_Lna", "n = 10^6, a = 50.5, x = 1e-9 (series about 0)",
+                     {I(1000000), X(50.5), X(1e-9)}, 3);
     // Outside the oscillation (laguerre/outer.cpp), at the slowest calls
     // found at each degree (no raw column: GSL's loop there takes up to
     // seconds and some of its answers are wrong).

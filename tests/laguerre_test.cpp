@@ -64,7 +64,10 @@ double lna(int n, double a, double x) { return real_of(call("gsl_Lna", {I(n), X(
 //   range    : finite values near the double range, n <= 1901
 //   gsl      : GSL's own recurrence, where the plug-in leaves it (about
 //              n 2^-53: 1.9e-14 at n = 269)
-//   zero     : the closed forms at x = 0 and GSL's product at 2^16 (2e-12
+//   zero     : the closed forms at x = 0 beyond 2^16, relative to the value
+//              (1.7e-16 measured; logarithms of size 10^3 carried in double
+//              would lose 1e-13)
+//   gsl_product: GSL's product at x = 0 at the switch point 2^16 (2e-12
 //              measured there), relative to the value
 //   near_zero: 0 < n x <= (a + 1) / 4 beyond 2^16, the closed form at 0
 //              times the series about 0
@@ -92,10 +95,11 @@ double lna(int n, double a, double x) { return real_of(call("gsl_Lna", {I(n), X(
 //              finite reference, within e^-100 of a zero, has an infinite
 //              envelope and only its sign is asked for)
 const std::map<std::string, double> budget = {
-    {"sum", 6e-15},     {"large", 1e-9},         {"bessel", 3e-14}, {"gsl_sum", 1e-7},
-    {"degree", 1e-11},  {"parameter", 1e-13},    {"range", 1e-14},  {"gsl", 5e-14},
-    {"zero", 1e-11},    {"near_zero", 1e-12},    {"infinite", 0.0}, {"outer", 1e-14},
-    {"tricomi", 1e-15}, {"tricomi_wide", 1e-12}, {"sign", 0.0},     {"turning", 0.0}};
+    {"sum", 6e-15},         {"large", 1e-9},      {"bessel", 3e-14},       {"gsl_sum", 1e-7},
+    {"degree", 1e-11},      {"parameter", 1e-13}, {"range", 1e-14},        {"gsl", 5e-14},
+    {"zero", 5e-16},        {"near_zero", 5e-16}, {"infinite", 0.0},       {"outer", 1e-14},
+    {"gsl_product", 1e-11}, {"tricomi", 1e-15},   {"tricomi_wide", 1e-12}, {"sign", 0.0},
+    {"turning", 0.0}};
 
 TEST(Laguerre, AgreesWithTheReferenceTable)
 {

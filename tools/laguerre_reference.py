@@ -22,7 +22,8 @@ The regions are those of the plug-in's gsl_Lna:
   parameter a > 2^20 where GSL scales its sum by a difference of ln Gamma
   range     values near and beyond the double range (GSL overflows)
   gsl       GSL's own value where the plug-in's rules must leave it to GSL
-  zero      x = 0 beyond GSL's product loop, n > 2^16, and its switch point
+  zero      x = 0 beyond GSL's product loop, n > 2^16 (gsl_product: at its
+            switch point 2^16, GSL's own product)
   tricomi   n > 2^16, -1 < a <= 256 or 16 a^2 <= n, 0 < x up to about (144 N)^(1/3), where
             Tricomi's series of Bessel functions answers (tricomi_wide: its
             finite values where the majorant M of its terms passes e^8)
@@ -236,6 +237,45 @@ def binomial_at_zero(n, a):
         return float(v)
 
 
+def zero_rows():
+    """The rows at and next to x = 0 beyond degree 2^16 (zero, gsl_product,
+    near_zero)."""
+    out = []
+    # x = 0 beyond the product loop (n > 2^16), with |a| from below n to 1e308,
+    # both signs, and the switch point 2^16 / 2^16 + 1.
+    zeros = []
+    for n in (65536, 65537, 65538, 1 << 20, 1 << 30, 2147483647):
+        dn = float(n)
+        for a in (0.5, -0.5, -0.999, 3.0, 30.0, 1e5, dn - 1.0, dn, dn + 0.5, 1e27, 1e300, 1e308,
+                  -1.5, -7.25, -dn, -dn + 0.5, -dn - 0.5, -dn - 0.75, -dn - 1.0, -dn - 2.0,
+                  -dn - 2.5, -dn - 60.5, -2 * dn, -2 * dn - 1.0, -2 * dn - 1.5, -1e27, -1e300,
+                  -1e308, -0.5 * dn - 0.5, -0.5 * dn + 0.5, -dn + 30.5):
+            zeros.append((n, a))
+    zeros.append((65537, -65536.5))
+    # Values just below the double range, at n = 2^20 and a = -n - 1 - c.
+    for c in (60.5, 61.25, 61.5, 65.5, 66.25, 66.5, 66.75, 67.0):
+        zeros.append((1 << 20, -float(1 << 20) - 1.0 - c))
+    # Logarithms of size 10^2 to 10^3 in each form (ln Gamma of the
+    # parameter, the reflection, a <= -n - 1, a next to a negative integer),
+    # where logarithms carried in double lose 1e-13 of the value.
+    zeros += [(912656, 59.4175184735517), (5127791, 55.94707904985415),
+              (1000000, 50.5), (19201676, -38.64855556717282), (585517, -54.000002718689764),
+              (258456, -258385.74759100057), (43771678, -43771636.00004553),
+              (9220830, -9220883.963193662), (211724631, 9.942471640724056)]
+    for n, a in zeros:
+        region = "gsl_product" if n == 65536 else "zero"
+        out.append((region, n, a, 0.0, binomial_at_zero(n, a), math.nan))
+
+    # 0 < n x <= (a + 1) / 4 beyond degree 2^16, where GSL's recurrence loses
+    # about n^2 eps / 20: L_n^a(0) times the series about 0.
+    for n, a, x in [(65537, 2.5388393631123796, 2.2250738585072014e-308), (65537, 0.0, 1e-7),
+                    (100000, -0.5, 1e-9), (1000000, 2.5388393631123796, 1e-7),
+                    (1000000, 0.0, 2.5e-7), (2000000, 2.5388393631123796, 2.2250738585072014e-308),
+                    (2000000, -0.9, 1e-8), (1000000, 50.5, 1e-9), (1000000, 59.4175184735517, 1.5e-8)]:
+        out.append(row_at("near_zero", n, a, x, envelope_is_value=True))
+    return out
+
+
 def rows():
     rng = random.Random(SEED)
     out = []
@@ -308,22 +348,7 @@ def rows():
     for n, a, x in ranges:
         out.append(row_at("range", n, a, x))
 
-    # x = 0 beyond the product loop (n > 2^16), with |a| from below n to 1e308,
-    # both signs, and the switch point 2^16 / 2^16 + 1.
-    zeros = []
-    for n in (65536, 65537, 65538, 1 << 20, 1 << 30, 2147483647):
-        dn = float(n)
-        for a in (0.5, -0.5, -0.999, 3.0, 30.0, 1e5, dn - 1.0, dn, dn + 0.5, 1e27, 1e300, 1e308,
-                  -1.5, -7.25, -dn, -dn + 0.5, -dn - 0.5, -dn - 0.75, -dn - 1.0, -dn - 2.0,
-                  -dn - 2.5, -dn - 60.5, -2 * dn, -2 * dn - 1.0, -2 * dn - 1.5, -1e27, -1e300,
-                  -1e308, -0.5 * dn - 0.5, -0.5 * dn + 0.5, -dn + 30.5):
-            zeros.append((n, a))
-    zeros.append((65537, -65536.5))
-    # Values just below the double range, at n = 2^20 and a = -n - 1 - c.
-    for c in (60.5, 61.25, 61.5, 65.5, 66.25, 66.5, 66.75, 67.0):
-        zeros.append((1 << 20, -float(1 << 20) - 1.0 - c))
-    for n, a in zeros:
-        out.append(("zero", n, a, 0.0, binomial_at_zero(n, a), math.nan))
+    out += zero_rows()
 
     # Degrees beyond 2^24 where one term is known to dominate: for x > 0
     # beyond the zeros (all below 4n + 2a + 2) the sign is (-1)^n and
@@ -365,13 +390,6 @@ def rows():
             sign = 1 if a > x or n % 2 == 0 else -1
         out.append(("range", n, a, x, sign * math.inf, math.inf))
 
-    # 0 < n x <= (a + 1) / 4 beyond degree 2^16, where GSL's recurrence loses
-    # about n^2 eps / 20: L_n^a(0) times the series about 0.
-    for n, a, x in [(65537, 2.5388393631123796, 2.2250738585072014e-308), (65537, 0.0, 1e-7),
-                    (100000, -0.5, 1e-9), (1000000, 2.5388393631123796, 1e-7),
-                    (1000000, 0.0, 2.5e-7), (2000000, 2.5388393631123796, 2.2250738585072014e-308),
-                    (2000000, -0.9, 1e-8)]:
-        out.append(row_at("near_zero", n, a, x, envelope_is_value=True))
 
     # Beyond degree 2^16, -1 < a <= 64, x > 0 up to where the majorant of
     # Tricomi's series reaches e^24: the series.  First at degrees the exact
@@ -839,12 +857,16 @@ def turning_rows():
     return out
 
 
-def append(path, added, drop_region=None):
+def append(path, added, drop_region=None, drop_points=frozenset()):
     """Appends rows to the table at path, keeping its rows as they are except
-    those of drop_region, which the new rows replace."""
+    those of drop_region and those at drop_points (n, a, x), which the new
+    rows replace."""
+    def dropped(line):
+        r = line.split("\t")
+        return r[0] == drop_region or (int(r[1]), float(r[2]), float(r[3])) in drop_points
+
     with open(path) as f:
-        keep = [line for line in f if not line.startswith("#")
-                and line.split("\t")[0] != drop_region]
+        keep = [line for line in f if not line.startswith("#") and not dropped(line)]
     with open(path, "w") as f:
         f.write("# region\tn\ta\tx\tvalue\tenvelope  (tools/laguerre_reference.py)\n")
         f.writelines(keep)
@@ -862,7 +884,8 @@ def write(path, computed):
 def main():
     """Usage: laguerre_reference.py [--outer] [out.tsv].  With --outer only
     the rows of the region `outer` are computed again, and the other rows of
-    the file are kept as they are (the full run takes hours)."""
+    the file are kept as they are (the full run takes hours); --zero computes
+    the rows of zero_rows again in place of the rows at their points."""
     args = sys.argv[1:]
     only_outer = "--outer" in args
     only_parameter = "--parameter" in args
@@ -870,8 +893,10 @@ def main():
     only_bessel = "--bessel" in args
     only_twofold = "--twofold" in args
     only_pins = "--pins" in args
+    only_zero = "--zero" in args
     args = [a for a in args
-            if a not in ("--outer", "--parameter", "--turning", "--bessel", "--twofold", "--pins")]
+            if a not in ("--outer", "--parameter", "--turning", "--bessel", "--twofold", "--pins",
+                         "--zero")]
     path = args[0] if args else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "laguerre.tsv")
     series, recurrence, exact = outer_rows()
@@ -881,6 +906,10 @@ def main():
             return
         if only_pins:
             append(path, [r for r in pool.map(pin_row, pin_rows(), chunksize=1) if r is not None])
+            return
+        if only_zero:
+            added = [r for r in pool.map(compute_row, zero_rows(), chunksize=1) if r is not None]
+            append(path, added, drop_points={(n, a, x) for _, n, a, x, _, _ in added})
             return
         if only_twofold:
             append(path, pool.map(compute_tricomi_row, twofold_rows(), chunksize=1))

@@ -10,7 +10,7 @@
 //   2  a or x NaN                            NaN                          -        -
 //   3  n >= 1, a or x infinite               limit of (a - x)^n / n!      exact    -
 //                                            (recurrence.cpp)
-//   4  x = 0, n > 2^16                       (n + a choose n) in closed   1e-15    20 ns
+//   4  x = 0, n > 2^16                       (n + a choose n) in closed   2e-16    0.17 us
 //                                            form (near_zero.cpp)
 //   5  n >= 2, x != 0, and a > -1,           outside the oscillation:     4e-16;   0.02-12 us
 //      x >= 4n + 2a - 3, or n > 2^16         (-1)^n inf beyond the        signs
@@ -18,7 +18,7 @@
 //                                            terms, the band x ~ a of a
 //                                            huge a, the series about 0
 //                                            (outer.cpp)
-//   6  n > 2^16, a > -1, 0 < n x <= (a+1)/4  L_n^a(0) times the series    8.4e-15  -
+//   6  n > 2^16, a > -1, 0 < n x <= (a+1)/4  L_n^a(0) times the series    2e-16    0.2 us
 //                                            about 0 (near_zero.cpp)
 //   7  n > 2^24, a > -1, 0 < x < 1           Bessel form (bessel_form,    1.5e-14  0.9-1.3 us
 //                                            J from bessel_j.cpp)

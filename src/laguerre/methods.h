@@ -36,8 +36,18 @@ double laguerre_at_infinity(int n, double a, double x);
 // (laguerre/minus_one.cpp).
 double laguerre_minus_one(int n, double x);
 
-// L_n^a(0) = (n + a choose n) for n > loop_degree_limit and finite a.
+// L_n^a(0) = (n + a choose n) for n > loop_degree_limit and finite a
+// (laguerre/near_zero.cpp).
 double laguerre_at_zero(int n, double a);
+
+// ln |(n + a choose n)| and its sign into *negative, for dn = n > 2^16 and
+// a > -n - 1 or -2n - 1 < a <= -n - 1, a not a negative integer:
+//   a >= -n/2          : (n + 1)_a / Gamma(a + 1)
+//   -n - 1 < a < -n/2  : with b = -a, m = n + 1 - b, by the reflection
+//                        Gamma(1 - b) Gamma(b) = pi / sin(pi b),
+//                        sin(pi b) / pi * Gamma(m) / (b)_m
+//   a <= -n - 1        : (-1)^n (n + c choose n), c = -a - 1 - n.
+long double laguerre_ln_binomial(long double dn, long double a, bool *negative);
 
 // The degrees beyond which, for 0 < x < 1 and a > -1, the Bessel form of
 // laguerre/bessel_form.cpp replaces the recurrence.

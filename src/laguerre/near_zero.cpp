@@ -24,106 +24,102 @@
 // no Gamma function of a huge argument is divided out: for a near -n - 1 the
 // reflection leaves Gamma(m) of a small m, and for |a| far beyond n the value
 // is an infinity without any logarithm.
+//
+// Every logarithm is carried in long double, and ln Gamma comes from
+// lgammal: the terms t (ln z - 1) and ln Gamma(t + 1) reach about 10^3
+// where the value is still a double, and in double their rounding alone
+// (10^3 * 2^-53 = 1.1e-13) would be the error of the value.  In long double
+// it is 10^3 * 2^-64 = 5.4e-17.  The value leaves the exponential in long
+// double and is narrowed once, by the caller.
 #include <cmath>
+#include <numbers>
 
-#include <gsl/gsl_sf_gamma.h>
-
-#include "gsl/call.h"
 #include "methods.h"
 
 namespace mathphys {
 
 namespace {
 
+constexpr long double pi = std::numbers::pi_v<long double>;
+
 bool odd(double integer) { return std::fmod(integer, 2.0) != 0.0; }
 
 // Stirling's remainder mu(w) for w > 2^15, where its series
 //   1/(12 w) - 1/(360 w^3) + 1/(1260 w^5) - 1/(1680 w^7)
 // has its first omitted term, 1/(1188 w^9), below 1e-43 of its first.
-double stirling_remainder(double w)
+long double stirling_remainder(long double w)
 {
-    const double r = 1.0 / w, r2 = r * r;
-    return r * (1.0 / 12.0 - r2 * (1.0 / 360.0 - r2 * (1.0 / 1260.0 - r2 * (1.0 / 1680.0))));
+    const long double r = 1.0L / w, r2 = r * r;
+    return r *
+           (1.0L / 12.0L - r2 * (1.0L / 360.0L - r2 * (1.0L / 1260.0L - r2 * (1.0L / 1680.0L))));
 }
 
-// ln (z)_t for z > 2^15 and z + t > 2^15.
-double ln_rising(double z, double t)
+// ln |(z)_t| = ln Gamma(z + t) - ln Gamma(z) for z > 2^15, z + t > 2^15.
+long double ln_rising(long double z, long double t)
 {
-    const double ratio = t / z;
-    const double ln_ratio = ratio > -0.5 ? std::log1p(ratio) : std::log((z + t) / z);
-    return t * (std::log(z) - 1.0) + (z + t - 0.5) * ln_ratio +
+    return t * (std::log(z) - 1.0L) + (z + t - 0.5L) * std::log1p(t / z) +
            (stirling_remainder(z + t) - stirling_remainder(z));
 }
 
-// e^t without touching errno: in long double e^t is a normal number for
-// |t| < 11355, and the narrowing gives the infinity or the zero of the double
-// range.
-double exp_narrowed(double t)
+// e^t in long double without touching errno: e^t is a normal long double for
+// |t| < 11355, and beyond 11000 either way it is outside the double range,
+// where the caller's narrowing gives the infinity or the zero.
+long double exp_of_log(long double t)
 {
-    constexpr double beyond_double = 11000.0; // e^11000 and e^-11000 are outside the double range
+    constexpr long double beyond_double = 11000.0L;
     if (t > beyond_double)
-        return INFINITY;
+        return HUGE_VALL;
     if (t < -beyond_double)
-        return 0.0;
-    return static_cast<double>(std::exp(static_cast<long double>(t)));
+        return 0.0L;
+    return std::exp(t);
 }
 
-// (n + c choose n) = (n + 1)_c / Gamma(c + 1) for c > -n - 1, c not a
-// negative integer.
-double binomial(double dn, double c)
+// L_n^a(0) in long double (see Method).
+long double at_zero(int n, double a)
 {
-    gsl_sf_result lg;
-    double sign = 1.0;
-    if (gsl_sf_lngamma_sgn_e(c + 1.0, &lg, &sign) != GSL_SUCCESS)
-        return not_a_number;
-    return sign * exp_narrowed(ln_rising(dn + 1.0, c) - lg.val);
-}
-
-// sin(pi b) for b >= 0, reduced exactly to pi times an r in [0, 1/2].
-double sin_pi(double b)
-{
-    double r = std::fmod(b, 2.0);
-    double sign = 1.0;
-    if (r >= 1.0) {
-        r -= 1.0;
-        sign = -1.0;
+    const double dn = n;
+    const long double parity = odd(dn) ? -1.0L : 1.0L;
+    if (a >= dn)
+        return HUGE_VALL;
+    if (a <= -dn - 1.0) {
+        if (-a - 1.0 - dn >= dn)
+            return parity * HUGE_VALL;
+    } else if (a < 0.0 && a == std::floor(a)) { // -n - 1 < a <= -1: the factor k = -a is zero
+        return (odd(-a - 1.0) ? -1.0L : 1.0L) * 0.0L;
     }
-    if (r > 0.5)
-        r = 1.0 - r;
-    return sign * std::sin(M_PI * r);
-}
-
-// (n - b choose n) = sin(pi b) / pi * Gamma(m) / (b)_m, m = n + 1 - b, for
-// n/2 < b < n + 1, b not an integer.
-double reflected_binomial(double dn, double b)
-{
-    const double m = dn + 1.0 - b;
-    gsl_sf_result lg;
-    if (gsl_sf_lngamma_e(m, &lg) != GSL_SUCCESS)
-        return not_a_number;
-    return sin_pi(b) / M_PI * exp_narrowed(lg.val - ln_rising(b, m));
+    bool negative = false;
+    const long double v = exp_of_log(laguerre_ln_binomial(dn, a, &negative));
+    return negative ? -v : v;
 }
 
 } // namespace
 
-double laguerre_at_zero(int n, double a)
+long double laguerre_ln_binomial(long double dn, long double a, bool *negative)
 {
-    const double dn = n;
-    const double parity = odd(dn) ? -1.0 : 1.0;
-    if (a >= dn)
-        return INFINITY;
-    if (a <= -dn - 1.0) {
-        const double c = -a - 1.0 - dn;
-        if (c >= dn)
-            return parity * INFINITY;
-        return parity * binomial(dn, c);
+    int sign = 1;
+    if (a <= -dn - 1.0L) {
+        const long double c = -a - 1.0L - dn;
+        *negative = std::fmod(dn, 2.0L) != 0.0L;
+        return ln_rising(dn + 1.0L, c) - lgammal_r(c + 1.0L, &sign);
     }
-    if (a < 0.0 && a == std::floor(a)) // -n - 1 < a <= -1: the factor k = -a is zero
-        return (odd(-a - 1.0) ? -1.0 : 1.0) * 0.0;
-    if (a < -0.5 * dn)
-        return reflected_binomial(dn, -a);
-    return binomial(dn, a);
+    if (a >= -0.5L * dn) {
+        const long double lg = lgammal_r(a + 1.0L, &sign);
+        *negative = sign < 0;
+        return ln_rising(dn + 1.0L, a) - lg;
+    }
+    const long double b = -a;
+    const long double m = dn + 1.0L - b;
+    // sin(pi b), b reduced exactly to pi times an r in [0, 1/2].
+    long double r = std::fmod(b, 2.0L);
+    *negative = r >= 1.0L;
+    if (r >= 1.0L)
+        r -= 1.0L;
+    if (r > 0.5L)
+        r = 1.0L - r;
+    return std::log(std::sin(pi * r) / pi) + lgammal_r(m, &sign) - ln_rising(b, m);
 }
+
+double laguerre_at_zero(int n, double a) { return static_cast<double>(at_zero(n, a)); }
 
 // Near x = 0 the polynomial is L_n^a(0) sum_k c_k with
 //     c_0 = 1,  c_k = c_{k-1} (-(n - k + 1) x) / ((a + k) k),
@@ -147,7 +143,7 @@ double laguerre_near_zero(int n, double a, double x)
         if (fabsl(c) < eps)
             break;
     }
-    return static_cast<double>(static_cast<long double>(laguerre_at_zero(n, a)) * s);
+    return static_cast<double>(at_zero(n, a) * s);
 }
 
 } // namespace mathphys

@@ -104,56 +104,6 @@ constexpr long double cancellation = 0x1p-6L;
 
 double signed_infinity(bool negative) { return negative ? -infinity : infinity; }
 
-// Stirling's remainder mu(w) = ln Gamma(w) - (w - 1/2) ln w + w - ln(2 pi)/2
-// for w > 2^15, where the first omitted term 1/(1188 w^9) is below 1e-43 of
-// the first.
-long double stirling_remainder(long double w)
-{
-    const long double r = 1.0L / w, r2 = r * r;
-    return r *
-           (1.0L / 12.0L - r2 * (1.0L / 360.0L - r2 * (1.0L / 1260.0L - r2 * (1.0L / 1680.0L))));
-}
-
-// ln |(z)_t| = ln Gamma(z + t) - ln Gamma(z) for z > 2^15, z + t > 2^15, as
-//   t (ln z - 1) + (z + t - 1/2) ln(1 + t/z) + mu(z + t) - mu(z).
-long double ln_rising(long double z, long double t)
-{
-    return t * (std::log(z) - 1.0L) + (z + t - 0.5L) * std::log1p(t / z) +
-           (stirling_remainder(z + t) - stirling_remainder(z));
-}
-
-// ln |(n + a choose n)| and its sign for n > 2^16 and a > -n - 1, a not a
-// negative integer (as laguerre/near_zero.cpp, in long double):
-//   a >= -n/2          : (n + 1)_a / Gamma(a + 1)
-//   -n - 1 < a < -n/2  : with b = -a, m = n + 1 - b, by the reflection
-//                        Gamma(1 - b) Gamma(b) = pi / sin(pi b),
-//                        sin(pi b) / pi * Gamma(m) / (b)_m.
-// For a <= -n - 1, (n + a choose n) = (-1)^n (n + c choose n), c = -a - 1 - n.
-long double ln_binomial(long double dn, long double a, bool *negative)
-{
-    int sign = 1;
-    if (a <= -dn - 1.0L) {
-        const long double c = -a - 1.0L - dn;
-        *negative = std::fmod(dn, 2.0L) != 0.0L;
-        return ln_rising(dn + 1.0L, c) - lgammal_r(c + 1.0L, &sign);
-    }
-    if (a >= -0.5L * dn) {
-        const long double lg = lgammal_r(a + 1.0L, &sign);
-        *negative = sign < 0;
-        return ln_rising(dn + 1.0L, a) - lg;
-    }
-    const long double b = -a;
-    const long double m = dn + 1.0L - b;
-    // sin(pi b), b reduced exactly to pi times an r in [0, 1/2].
-    long double r = std::fmod(b, 2.0L);
-    *negative = r >= 1.0L;
-    if (r >= 1.0L)
-        r -= 1.0L;
-    if (r > 0.5L)
-        r = 1.0L - r;
-    return std::log(std::sin(pi * r) / pi) + lgammal_r(m, &sign) - ln_rising(b, m);
-}
-
 // The double nearest e^ln_scale times sum (sum finite, non-zero).
 double scaled(long double ln_scale, long double sum)
 {
@@ -199,7 +149,7 @@ bool laguerre_series_about_zero(int n, double a, double x, double *value)
         *value = signed_infinity(n % 2 != 0);
         return true;
     } else {
-        ln_first = ln_binomial(dn, la, &negative);
+        ln_first = laguerre_ln_binomial(dn, la, &negative);
     }
     // With terms of both signs at x > 0 the sum must end within
     // series_terms terms; past the last change of sign of a + k + 1
