@@ -22,21 +22,10 @@ import random
 
 import mpmath
 
-INTGR, CMPLX = 1, 2
+from compare_bits import CMPLX, INTGR, Value
+
 DBL_MAX = mpmath.mpf("1.7976931348623157e308")
 DBL_MIN = mpmath.mpf("2.2250738585072014e-308")
-
-
-class Cmplx(ctypes.Structure):
-    _fields_ = [("real", ctypes.c_double), ("imag", ctypes.c_double)]
-
-
-class Payload(ctypes.Union):
-    _fields_ = [("int_val", ctypes.c_int), ("cmplx_val", Cmplx), ("string_val", ctypes.c_char_p)]
-
-
-class Value(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("v", Payload)]
 
 
 def loader(path):
