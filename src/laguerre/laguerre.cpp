@@ -102,18 +102,20 @@ double gsl_failed(int n, double a, double x, int status)
     return mathphys::laguerre_recurrence(n, a, x);
 }
 
-// Rows 11 and 12.
-inline double gsl_or_mended(int n, double a, double x)
+// Rows 11 and 12, for the numbers n, a, x of the records at arg.  Row 12
+// reads them again from the records: nothing then lives across GSL's call.
+inline double gsl_or_mended(const value *arg, int n, double a, double x)
 {
     gsl_sf_result L;
     const int status = gsl_sf_laguerre_n_e(n, a, x, &L);
-    if (status == GSL_SUCCESS && std::isfinite(L.val))
+    if (status == GSL_SUCCESS && mathphys::finite(L.val)) [[likely]]
         return L.val;
-    return gsl_failed(n, a, x, status);
+    return gsl_failed(mathphys::int_arg(arg[0]), mathphys::real_arg(arg[1]),
+                      mathphys::real_arg(arg[2]), status);
 }
 
 // Rows 2 to 12, out of line: the typical call keeps none of their registers.
-[[gnu::noinline]] double rare(int n, double a, double x)
+[[gnu::noinline]] double rare(const value *arg, int n, double a, double x)
 {
     if (std::isnan(a) || std::isnan(x))
         return mathphys::not_a_number;
@@ -135,7 +137,7 @@ inline double gsl_or_mended(int n, double a, double x)
         return mathphys::laguerre_recurrence(n, a, x);
     if (a == -1.0 && x > 0.0 && n >= 2)
         return mathphys::laguerre_minus_one(n, x);
-    return gsl_or_mended(n, a, x);
+    return gsl_or_mended(arg, n, a, x);
 }
 
 } // namespace
@@ -148,15 +150,7 @@ MATHPHYS_EXPORT value gsl_Lna(int nargs, const value *arg, void *)
     const int n = mathphys::int_arg(arg[0]);
     const double a = mathphys::real_arg(arg[1]);
     const double x = mathphys::real_arg(arg[2]);
-    if (typical(n, a, x)) [[likely]] {
-        // Row 11 as in gsl_or_mended, except that row 12 reads the numbers
-        // again from their records: nothing then lives across GSL's call.
-        gsl_sf_result L;
-        const int status = gsl_sf_laguerre_n_e(n, a, x, &L);
-        if (status == GSL_SUCCESS && mathphys::finite(L.val)) [[likely]]
-            return mathphys::result(L.val);
-        return mathphys::result(gsl_failed(mathphys::int_arg(arg[0]), mathphys::real_arg(arg[1]),
-                                           mathphys::real_arg(arg[2]), status));
-    }
-    return mathphys::result(rare(n, a, x));
+    if (typical(n, a, x)) [[likely]]
+        return mathphys::result(gsl_or_mended(arg, n, a, x));
+    return mathphys::result(rare(arg, n, a, x));
 }
