@@ -16,33 +16,12 @@ The error is relative to the value; beyond the double range the infinity of
 the right sign counts as exact.  The worst error of each family is printed.
 """
 import argparse
-import ctypes
 import math
 import random
 
 import mpmath
 
-from compare_bits import CMPLX, INTGR, Value
-
-DBL_MAX = mpmath.mpf("1.7976931348623157e308")
-DBL_MIN = mpmath.mpf("2.2250738585072014e-308")
-
-
-def loader(path):
-    f = ctypes.CDLL(path).gsl_Lna
-    f.restype = Value
-    f.argtypes = [ctypes.c_int, ctypes.POINTER(Value), ctypes.c_void_p]
-
-    def call(n, a, x):
-        records = (Value * 3)()
-        records[0].type = INTGR
-        records[0].v.int_val = n
-        for i, v in ((1, a), (2, x)):
-            records[i].type = CMPLX
-            records[i].v.cmplx_val.real = v
-        return f(3, records, None).v.cmplx_val.real
-
-    return call
+from accuracy import DBL_MAX, DBL_MIN, Plugin
 
 
 def error(got, ref):
@@ -82,7 +61,8 @@ def main():
     parser.add_argument("--calls", type=int, default=20000)
     parser.add_argument("--seed", type=int, default=7)
     opts = parser.parse_args()
-    calls = [loader(p) for p in opts.libraries]
+    calls = [lambda n, a, x, p=Plugin(path): p.call("gsl_Lna", [n, a, x])
+             for path in opts.libraries]
     rng = random.Random(opts.seed)
     mpmath.mp.dps = 60
     worst = {}
