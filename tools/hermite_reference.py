@@ -75,13 +75,18 @@ SEED = 20261222
 BEYOND = mpf(2) ** 1100  # comfortably past the largest double, 2^1024
 
 
+def recurrence_pair(n, x):
+    """(H_(n-1)(x), H_n(x)) by the recurrence, at the working precision."""
+    x = mpf(x)
+    h0, h1 = mpf(1), 2 * x
+    for k in range(1, n):
+        h0, h1 = h1, 2 * x * h1 - 2 * k * h0
+    return h0, h1
+
+
 def by_recurrence(n, x, prec):
     with mp.workprec(prec):
-        x = mpf(x)
-        h0, h1 = mpf(1), 2 * x
-        for k in range(1, n):
-            h0, h1 = h1, 2 * x * h1 - 2 * k * h0
-        return h1
+        return recurrence_pair(n, x)[1]
 
 
 def by_mpmath(n, x, prec):
@@ -500,10 +505,8 @@ PINS = [
 def amplitude_ratio(n, x, prec):
     """H_n(x) / A, A^2 = H_n^2 + (2n H_{n-1})^2 / (2n + 1 - x^2)."""
     with mp.workprec(prec):
+        h0, h1 = recurrence_pair(n, x)
         x = mpf(x)
-        h0, h1 = mpf(1), 2 * x
-        for k in range(1, n):
-            h0, h1 = h1, 2 * x * h1 - 2 * k * h0
         return h1 / mpmath.sqrt(h1 * h1 + (2 * n * h0) ** 2 / (2 * n + 1 - x * x))
 
 
